@@ -1,0 +1,7 @@
+#include "app/Runner.h"
+
+namespace qv {
+
+int RunMain(int, char**) { return 0; }
+
+} // namespace qv

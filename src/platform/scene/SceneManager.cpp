@@ -1,0 +1,131 @@
+#include "platform/scene/SceneManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+namespace qv {
+
+using nlohmann::json;
+
+bool SceneManager::LoadBuildList(const std::string& file) {
+    entries_.clear();
+    auto text = Assets::ReadText(file);
+    if (!text) {
+        Log::Error("build list '" + file + "' not found");
+        return false;
+    }
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") ||
+        !doc["scenes"].is_array()) {
+        Log::Error("build list '" + file + "': expected {\"scenes\": [paths]}");
+        return false;
+    }
+    int index = 0;
+    for (auto& s : doc["scenes"]) {
+        if (!s.is_string()) {
+            Log::Error("build list '" + file + "': field 'scenes[" + std::to_string(index) +
+                       "]': expected a string");
+            entries_.clear();
+            return false;
+        }
+        const std::string rel = s.get<std::string>();
+        std::string stem = rel.substr(rel.find_last_of('/') + 1);
+        stem = stem.substr(0, stem.find('.'));
+        entries_.push_back({stem, "Assets/" + rel, rel});
+        ++index;
+    }
+    return true;
+}
+
+std::string SceneManager::GetScenePathByBuildIndex(int index) {
+    if (index < 0 || index >= sceneCountInBuildSettings()) {
+        return {};
+    }
+    return entries_[static_cast<size_t>(index)].path;
+}
+
+int SceneManager::BuildIndexOf(const std::string& name) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].name == name || entries_[i].path == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool SceneManager::LoadSceneNow(int index) {
+    Engine* engine = Engine::current();
+    if (!engine || index < 0 || index >= sceneCountInBuildSettings()) {
+        Log::Error("Scene with build index " + std::to_string(index) +
+                   " couldn't be loaded because it is not in the build list");
+        ++failedLoads_;
+        return false;
+    }
+    const Entry& e = entries_[static_cast<size_t>(index)];
+    auto scene = SceneLoader::Load(*engine, e.file, e.name, e.path, index);
+    if (!scene) {
+        ++failedLoads_;
+        return false;
+    }
+    engine->SetActiveScene(std::move(scene));
+    return true;
+}
+
+bool SceneManager::LoadSceneNow(const std::string& name) {
+    const int index = BuildIndexOf(name);
+    if (index < 0) {
+        Log::Error("Scene '" + name +
+                   "' couldn't be loaded because it has not been added to the build list");
+        ++failedLoads_;
+        return false;
+    }
+    return LoadSceneNow(index);
+}
+
+bool SceneManager::LoadScene(int index) {
+    Engine* engine = Engine::current();
+    if (!engine || index < 0 || index >= sceneCountInBuildSettings()) {
+        return LoadSceneNow(index); // logs the error
+    }
+    engine->Defer([index] { LoadSceneNow(index); });
+    return true;
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    const int index = BuildIndexOf(name);
+    if (index < 0) {
+        return LoadSceneNow(name); // logs the error
+    }
+    return LoadScene(index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    const int index = BuildIndexOf(name);
+    Engine* engine = Engine::current();
+    if (index < 0 || !engine) {
+        LoadSceneNow(name);
+        op->isDone = true;
+        op->failed = true;
+        op->progress = 1.0f;
+        return op;
+    }
+    // Loads at the end of the next frame, so the caller sees at least one frame in between.
+    engine->Defer([op, index, engine] {
+        op->progress = 0.9f;
+        engine->Defer([op, index] {
+            op->failed = !LoadSceneNow(index);
+            op->progress = 1.0f;
+            op->isDone = true;
+        });
+    });
+    return op;
+}
+
+Scene& SceneManager::GetActiveScene() { return Engine::current()->activeScene(); }
+
+} // namespace qv

@@ -1,0 +1,52 @@
+#pragma once
+// The build list of scenes (assets/build.json) and loading scenes by name or build index.
+// A load asked for during a frame takes effect at the end of that frame; an asynchronous load
+// completes on a later frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class Scene;
+
+struct AsyncOperation {
+    bool isDone = false;
+    float progress = 0.0f;
+    bool failed = false;
+};
+
+class SceneManager {
+public:
+    struct Entry {
+        std::string name; // file name without extension
+        std::string path; // "Assets/" + the file's path under the assets folder
+        std::string file; // path under the assets folder
+    };
+
+    // Reads the build list; logs and returns false when it is missing or malformed.
+    static bool LoadBuildList(const std::string& file = "build.json");
+    static void SetBuildList(std::vector<Entry> entries) { entries_ = std::move(entries); }
+    static const std::vector<Entry>& buildList() { return entries_; }
+    static int sceneCountInBuildSettings() { return static_cast<int>(entries_.size()); }
+    static std::string GetScenePathByBuildIndex(int index);
+    static int BuildIndexOf(const std::string& name);
+
+    static bool LoadScene(const std::string& name);
+    static bool LoadScene(int buildIndex);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Loads at once, outside the frame loop (start-up, tests, tools).
+    static bool LoadSceneNow(const std::string& name);
+    static bool LoadSceneNow(int buildIndex);
+
+    static Scene& GetActiveScene();
+    // Number of loads that failed since start; a headless run exits non-zero when any did.
+    static int failedLoads() { return failedLoads_; }
+    static void ResetFailures() { failedLoads_ = 0; }
+
+private:
+    static inline std::vector<Entry> entries_;
+    static inline int failedLoads_ = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,39 @@
+#pragma once
+// The per-user data folder and file helpers. Every write of player data goes through
+// WriteFileAtomic: a temporary file in the same folder, flushed to disk, then renamed over
+// the old one, so a crash mid-write never leaves a torn file.
+#include <optional>
+#include <string>
+
+namespace qv {
+
+class Storage {
+public:
+    // --data-dir, else QUILLVANE_DATA_DIR, else the platform's per-user folder for the game.
+    static const std::string& DataPath();
+    static void SetDataPathOverride(std::string dir);
+    static void ResetDataPath();
+
+    static bool FileExists(const std::string& path);
+    static bool CreateFolder(const std::string& path); // with parents; true if it exists after
+    static std::optional<std::string> ReadTextFile(const std::string& path);
+    // Replaces path with bytes atomically. On failure the old file is untouched, error says why.
+    static bool WriteFileAtomic(const std::string& path, const std::string& bytes,
+                                std::string* error = nullptr);
+    static bool WriteAllText(const std::string& path, const std::string& text) {
+        return WriteFileAtomic(path, text);
+    }
+    // Renames a damaged file aside ("name.corrupt", "name.corrupt.2", ...) and returns the
+    // new name, or an empty string when that failed.
+    static std::string KeepAside(const std::string& path);
+
+    // Test seam: the next atomic write fails after writing this many bytes (-1: never).
+    static void FailNextWriteAfter(long bytes) { failAfter_ = bytes; }
+
+private:
+    static inline std::string dataPath_;
+    static inline std::string override_;
+    static inline long failAfter_ = -1;
+};
+
+} // namespace qv

@@ -1,0 +1,232 @@
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+std::vector<std::string> calls;
+
+class Recorder : public Component {
+    QV_COMPONENT(Recorder)
+public:
+    std::string tagName;
+    std::function<void(Recorder&)> onUpdate;
+
+protected:
+    void Awake() override { calls.push_back(tagName + ".Awake"); }
+    void OnEnable() override { calls.push_back(tagName + ".OnEnable"); }
+    void Start() override { calls.push_back(tagName + ".Start"); }
+    void Update() override {
+        calls.push_back(tagName + ".Update");
+        if (onUpdate) {
+            onUpdate(*this);
+        }
+    }
+    void LateUpdate() override { calls.push_back(tagName + ".LateUpdate"); }
+    void OnDisable() override { calls.push_back(tagName + ".OnDisable"); }
+    void OnDestroy() override { calls.push_back(tagName + ".OnDestroy"); }
+};
+
+Recorder* AddRecorder(SceneObject* o, const std::string& tag) {
+    auto r = std::make_unique<Recorder>();
+    r->tagName = tag;
+    return static_cast<Recorder*>(o->AttachComponent(std::move(r)));
+}
+
+class LifecycleTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        calls.clear();
+    }
+};
+
+TEST_F(LifecycleTest, SuspendedSceneAwakesInCreationOrderThenStartsBeforeFirstUpdate) {
+    auto s = std::make_unique<Scene>(&engine(), "Level");
+    s->Suspend();
+    // Tags are set after AddComponent, so the suspended scene must not call Awake yet.
+    for (auto name : {"World", "Player", "Tile"}) {
+        auto* r = s->CreateObject(name)->AddComponent<Recorder>();
+        r->tagName = name;
+    }
+    EXPECT_TRUE(calls.empty());
+    engine().SetActiveScene(std::move(s));
+    Step();
+    const std::vector<std::string> expected = {
+        "World.Awake",   "World.OnEnable",  "Player.Awake",      "Player.OnEnable",
+        "Tile.Awake",    "Tile.OnEnable",   "World.Start",       "Player.Start",
+        "Tile.Start",    "World.Update",    "Player.Update",     "Tile.Update",
+        "World.LateUpdate", "Player.LateUpdate", "Tile.LateUpdate"};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
+    SceneObject* a = scene().CreateObject("A");
+    SceneObject* b = scene().CreateObject("B");
+    AddRecorder(a, "A");
+    Recorder* rb = AddRecorder(b, "B");
+    Handle<Recorder> hb(rb);
+    Handle<SceneObject> ob(b);
+    Step();
+    calls.clear();
+    rb->onUpdate = [&](Recorder&) { Destroy(b); };
+    // A's update comes first, B destroys itself in its update; both still get LateUpdate.
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Update", "B.Update", "A.LateUpdate",
+                                               "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
+    EXPECT_FALSE(hb);
+    EXPECT_FALSE(ob);
+    EXPECT_EQ(hb.get(), nullptr);
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyedChildComponentsDieWithTheirParent) {
+    SceneObject* parent = scene().CreateObject("P");
+    SceneObject* child = scene().CreateObject("C", &parent->transform());
+    Handle<Recorder> hc(AddRecorder(child, "C"));
+    Destroy(parent);
+    EXPECT_TRUE(hc); // still there until the frame ends
+    Step();
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(scene().Find("P"), nullptr);
+}
+
+TEST_F(LifecycleTest, InactiveObjectsGetNoCallbacksUntilActivated) {
+    SceneObject* root = scene().CreateObject("Root");
+    SceneObject* child = scene().CreateObject("Child", &root->transform());
+    root->SetActive(false);
+    AddRecorder(child, "C");
+    Step(2);
+    EXPECT_TRUE(calls.empty());
+    root->SetActive(true);
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"C.Awake", "C.OnEnable", "C.Start", "C.Update",
+                                               "C.LateUpdate"}));
+    calls.clear();
+    root->SetActive(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"C.OnDisable"}));
+    calls.clear();
+    Step();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsAwakeButNotUpdatedOrStarted) {
+    SceneObject* o = scene().CreateObject("O");
+    auto c = std::make_unique<Recorder>();
+    c->tagName = "R";
+    c->SetEnabled(false);
+    Recorder* r = static_cast<Recorder*>(o->AttachComponent(std::move(c)));
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"R.Awake"}));
+    calls.clear();
+    r->SetEnabled(true);
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"R.OnEnable", "R.Start", "R.Update",
+                                               "R.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    SceneObject* o = scene().CreateObject("O");
+    Recorder* r = AddRecorder(o, "A");
+    Step();
+    calls.clear();
+    r->onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        AddRecorder(o, "B");
+    };
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.Update", "B.Awake", "B.OnEnable",
+                                               "A.LateUpdate"}));
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate",
+                                               "B.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, KeptObjectsSurviveASceneChange) {
+    SceneObject* keep = scene().CreateObject("Music");
+    AddRecorder(keep, "M");
+    SceneObject* gone = scene().CreateObject("Level");
+    AddRecorder(gone, "L");
+    engine().DontDestroyOnLoad(keep);
+    Step();
+    calls.clear();
+    engine().SetActiveScene(std::make_unique<Scene>(&engine(), "Next"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"L.OnDisable", "L.OnDestroy"}));
+    EXPECT_NE(engine().Find("Music"), nullptr);
+    EXPECT_EQ(engine().Find("Level"), nullptr);
+}
+
+TEST_F(LifecycleTest, FindByPathAndTypeIncludingInactive) {
+    SceneObject* ui = scene().CreateObject("UI");
+    SceneObject* menus = scene().CreateObject("Menus", &ui->transform());
+    SceneObject* back = scene().CreateObject("Btn_Back", &menus->transform());
+    AddRecorder(back, "B");
+    menus->SetActive(false);
+    EXPECT_EQ(scene().Find("UI/Menus/Btn_Back"), back);
+    EXPECT_EQ(back->path(), "UI/Menus/Btn_Back");
+    EXPECT_EQ(scene().FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(scene().FindObjectOfType<Recorder>(true), nullptr);
+    EXPECT_EQ(ui->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(ui->GetComponentInChildren<Recorder>(true), nullptr);
+    EXPECT_EQ(back->GetComponentInParent<Recorder>(), back->GetComponent<Recorder>());
+}
+
+class TimeTest : public test::EngineTest {};
+
+TEST_F(TimeTest, TimeScaleZeroFreezesGameTimeButNotUnscaledTime) {
+    Step(60);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-4);
+    Time::SetTimeScale(0.0f);
+    Step(30);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-4);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_NEAR(Time::unscaledTime(), 1.5f, 1e-4);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 1.5f, 1e-4);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 1.0f / 60.0f, 1e-6);
+}
+
+TEST_F(TimeTest, LongStallIsCappedForGameTimeButRealTimeKeepsTheTruth) {
+    Step(1, 2.0f);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), Time::maximumDeltaTime);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 2.0f, 1e-4);
+}
+
+TEST_F(TimeTest, ScheduledCallsRunOnGameTimeAndStopWithTheirOwner) {
+    SceneObject* o = scene().CreateObject("O");
+    auto* r = o->AddComponent<Recorder>();
+    std::vector<std::string> fired;
+    r->Invoke([&] { fired.push_back("late"); }, 0.5f);
+    r->Invoke([&] { fired.push_back("early"); }, 0.25f);
+    Step(14);
+    EXPECT_TRUE(fired.empty());
+    Time::SetTimeScale(0.0f);
+    Step(60);
+    EXPECT_TRUE(fired.empty()); // frozen game time holds timers
+    Time::SetTimeScale(1.0f);
+    Step(2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"early"}));
+    Destroy(o);
+    Step(30);
+    EXPECT_EQ(fired, (std::vector<std::string>{"early"}));
+}
+
+TEST_F(TimeTest, CancelInvokeDropsPendingCalls) {
+    auto* r = scene().CreateObject("O")->AddComponent<Recorder>();
+    int n = 0;
+    r->Invoke([&] { ++n; }, 0.1f);
+    r->CancelInvoke();
+    Step(20);
+    EXPECT_EQ(n, 0);
+}
+
+} // namespace
+} // namespace qv
