@@ -2,6 +2,8 @@
 
 namespace qv {
 
-int RunMain(int, char**) { return 0; }
+int RunMain(int, char**) {
+    return 0;
+}
 
 } // namespace qv

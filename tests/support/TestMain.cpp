@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("QV_TEST_LOG")) {
         qv::Log::SetEcho(false);
     }
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("quillvane-test-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("quillvane-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     qv::Storage::SetDataPathOverride(dir.string());
     const int rc = RUN_ALL_TESTS();

@@ -9,7 +9,9 @@ namespace {
 const std::string kNoName;
 }
 
-const std::string& Component::name() const { return owner_ ? owner_->name() : kNoName; }
+const std::string& Component::name() const {
+    return owner_ ? owner_->name() : kNoName;
+}
 
 void Component::SetEnabled(bool e) {
     if (e == enabled_) {

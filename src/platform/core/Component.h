@@ -66,6 +66,8 @@ private:
 #define QV_COMPONENT(Type)                                                                         \
 public:                                                                                            \
     static constexpr const char* kTypeName = #Type;                                                \
-    std::string typeName() const override { return kTypeName; }
+    std::string typeName() const override {                                                        \
+        return kTypeName;                                                                          \
+    }
 
 } // namespace qv

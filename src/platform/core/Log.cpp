@@ -33,9 +33,15 @@ const char* ToString(LogLevel level) {
     return "?";
 }
 
-void Log::Info(std::string_view t, const Object* c) { Write(LogLevel::Info, t, c); }
-void Log::Warning(std::string_view t, const Object* c) { Write(LogLevel::Warning, t, c); }
-void Log::Error(std::string_view t, const Object* c) { Write(LogLevel::Error, t, c); }
+void Log::Info(std::string_view t, const Object* c) {
+    Write(LogLevel::Info, t, c);
+}
+void Log::Warning(std::string_view t, const Object* c) {
+    Write(LogLevel::Warning, t, c);
+}
+void Log::Error(std::string_view t, const Object* c) {
+    Write(LogLevel::Error, t, c);
+}
 
 void Log::Write(LogLevel level, std::string_view text, const Object* context) {
     LogEntry e{level, std::string(text), context ? context->ToString() : std::string()};
@@ -56,15 +62,23 @@ int Log::Subscribe(Subscriber s) {
     return st.nextId++;
 }
 
-void Log::Unsubscribe(int id) { State().subscribers.erase(id); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
-void Log::SetEchoMinimum(LogLevel level) { State().echoMinimum = level; }
+void Log::Unsubscribe(int id) {
+    State().subscribers.erase(id);
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+void Log::SetEchoMinimum(LogLevel level) {
+    State().echoMinimum = level;
+}
 
 LogCapture::LogCapture() {
     id_ = Log::Subscribe([this](const LogEntry& e) { entries_.push_back(e); });
 }
 
-LogCapture::~LogCapture() { Log::Unsubscribe(id_); }
+LogCapture::~LogCapture() {
+    Log::Unsubscribe(id_);
+}
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> out;

@@ -15,6 +15,12 @@ using Quat = glm::quat;
 using Mat4 = glm::mat4;
 using Color = glm::vec4;
 
+struct Ray {
+    Vec3 origin{0.0f};
+    Vec3 direction{0, 0, 1}; // unit length
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Rotation from Euler angles in degrees (y * x * z).
 Quat EulerToQuat(const Vec3& degrees);
 // Euler angles in degrees, each in [0, 360).

@@ -11,7 +11,9 @@ namespace qv {
 Scene::Scene(Engine* engine, std::string name, std::string path, int buildIndex)
     : engine_(engine), name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 bool Scene::Counts(const Component* c, bool includeInactive) {
     return c && c->alive() && (includeInactive || c->isActiveAndEnabled());
@@ -72,7 +74,9 @@ void Scene::Activate() {
     }
 }
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+}
 
 void Scene::MoveRootTo(SceneObject* root, Scene& target) {
     if (&target == this) {

@@ -10,9 +10,13 @@ namespace qv {
 SceneObject::SceneObject(Scene* scene, std::string name)
     : name_(std::move(name)), scene_(scene), transform_(this) {}
 
-SceneObject::~SceneObject() { MarkDead(); }
+SceneObject::~SceneObject() {
+    MarkDead();
+}
 
-bool SceneObject::IsLive(const Component* c) { return c->alive() && !c->destroyQueued_; }
+bool SceneObject::IsLive(const Component* c) {
+    return c->alive() && !c->destroyQueued_;
+}
 
 std::string SceneObject::path() const {
     std::string p = name_;
@@ -74,7 +78,9 @@ void SceneObject::AttachToParent() {
     }
 }
 
-std::vector<Transform*>& SceneObject::SiblingRoots() { return scene_->roots_; }
+std::vector<Transform*>& SceneObject::SiblingRoots() {
+    return scene_->roots_;
+}
 
 void SceneObject::HierarchyActiveChanged(bool wasActive) {
     const bool now = activeInHierarchy();

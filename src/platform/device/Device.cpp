@@ -13,8 +13,8 @@ namespace qv {
 
 std::string DateTime::ToString() const {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
-                  minute, second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                  second);
     return buf;
 }
 
@@ -27,7 +27,9 @@ std::string Device::deviceModel() {
     return "PC";
 }
 
-std::string Device::deviceType() { return mobile_ ? "Handheld" : "Desktop"; }
+std::string Device::deviceType() {
+    return mobile_ ? "Handheld" : "Desktop";
+}
 
 std::string Device::operatingSystem() {
     utsname u{};
@@ -37,7 +39,9 @@ std::string Device::operatingSystem() {
     return SDL_GetPlatform();
 }
 
-int Device::systemMemorySize() { return SDL_GetSystemRAM(); }
+int Device::systemMemorySize() {
+    return SDL_GetSystemRAM();
+}
 
 std::string Device::processorType() {
     std::ifstream in("/proc/cpuinfo");
@@ -51,7 +55,9 @@ std::string Device::processorType() {
     return "unknown";
 }
 
-int Device::processorCount() { return SDL_GetCPUCount(); }
+int Device::processorCount() {
+    return SDL_GetCPUCount();
+}
 
 void Device::SetGraphics(std::string name, int memoryMiB, int maxTexture) {
     gpuName_ = std::move(name);

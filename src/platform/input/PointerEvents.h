@@ -9,13 +9,13 @@ namespace qv {
 class SceneObject;
 
 struct PointerEventData {
-    int pointerId = -1;          // -1 the mouse, else the touch's finger id
-    Vec2 position{0.0f};         // screen pixels, origin bottom left
-    Vec2 pressPosition{0.0f};    // where the press began
-    Vec2 delta{0.0f};            // movement since the last event
-    Vec3 worldPosition{0.0f};    // hit point, for colliders
-    Vec3 worldNormal{0.0f};      // surface normal at the hit point, for colliders
-    SceneObject* hit = nullptr;  // the object that was hit
+    int pointerId = -1;         // -1 the mouse, else the touch's finger id
+    Vec2 position{0.0f};        // screen pixels, origin bottom left
+    Vec2 pressPosition{0.0f};   // where the press began
+    Vec2 delta{0.0f};           // movement since the last event
+    Vec3 worldPosition{0.0f};   // hit point, for colliders
+    Vec3 worldNormal{0.0f};     // surface normal at the hit point, for colliders
+    SceneObject* hit = nullptr; // the object that was hit
     SceneObject* pressTarget = nullptr;
     bool dragging = false;
     bool used = false;

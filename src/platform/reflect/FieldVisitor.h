@@ -79,7 +79,7 @@ template <class T> void Visit(FieldVisitor& v, const char* name, T& x) {
             }
             v.EndArray();
         }
-    } else if constexpr (requires(T& r, FieldVisitor& fv) { r.Reflect(fv); }) {
+    } else if constexpr (requires(T & r, FieldVisitor & fv) { r.Reflect(fv); }) {
         if (v.BeginRecord(name)) {
             x.Reflect(v);
             v.EndRecord();
@@ -98,24 +98,23 @@ template <class T> void Visit(FieldVisitor& v, const char* name, T& x) {
 namespace qv {
 
 template <class T> const HandleType& HandleTypeOf() {
-    static const HandleType type{
-        [] {
-            if constexpr (std::is_same_v<T, SceneObject>) {
-                return "GameObject";
-            } else if constexpr (requires { T::kTypeName; }) {
-                return T::kTypeName;
-            } else {
-                return "Component";
-            }
-        }(),
-        [](SceneObject* o) -> Object* {
-            if constexpr (std::is_same_v<T, SceneObject>) {
-                return o;
-            } else {
-                return o ? o->GetComponent<T>() : nullptr;
-            }
-        },
-        [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+    static const HandleType type{[] {
+                                     if constexpr (std::is_same_v<T, SceneObject>) {
+                                         return "GameObject";
+                                     } else if constexpr (requires { T::kTypeName; }) {
+                                         return T::kTypeName;
+                                     } else {
+                                         return "Component";
+                                     }
+                                 }(),
+                                 [](SceneObject* o) -> Object* {
+                                     if constexpr (std::is_same_v<T, SceneObject>) {
+                                         return o;
+                                     } else {
+                                         return o ? o->GetComponent<T>() : nullptr;
+                                     }
+                                 },
+                                 [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
     return type;
 }
 

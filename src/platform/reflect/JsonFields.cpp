@@ -209,7 +209,9 @@ bool JsonFieldReader::BeginArray(const char* name, size_t& size) {
     return true;
 }
 
-void JsonFieldReader::EndArray() { stack_.pop_back(); }
+void JsonFieldReader::EndArray() {
+    stack_.pop_back();
+}
 
 JsonFieldWriter::JsonFieldWriter(RefWriter refWriter) : refWriter_(std::move(refWriter)) {
     stack_.push_back(&root_);
@@ -251,7 +253,9 @@ bool JsonFieldWriter::BeginRecord(const char* name) {
     return true;
 }
 
-void JsonFieldWriter::EndRecord() { stack_.pop_back(); }
+void JsonFieldWriter::EndRecord() {
+    stack_.pop_back();
+}
 
 bool JsonFieldWriter::BeginArray(const char* name, size_t&) {
     json* top = stack_.back();
@@ -266,7 +270,9 @@ bool JsonFieldWriter::BeginArray(const char* name, size_t&) {
     return true;
 }
 
-void JsonFieldWriter::EndArray() { stack_.pop_back(); }
+void JsonFieldWriter::EndArray() {
+    stack_.pop_back();
+}
 
 std::string ReferencePath(Object* target) {
     if (auto* o = dynamic_cast<SceneObject*>(target)) {

@@ -14,9 +14,13 @@ const std::string& Assets::Root() {
     return root_;
 }
 
-void Assets::SetRoot(std::string root) { root_ = std::move(root); }
+void Assets::SetRoot(std::string root) {
+    root_ = std::move(root);
+}
 
-std::string Assets::Path(const std::string& relative) { return Root() + "/" + relative; }
+std::string Assets::Path(const std::string& relative) {
+    return Root() + "/" + relative;
+}
 
 std::optional<std::string> Assets::ReadText(const std::string& relative) {
     std::ifstream in(Path(relative), std::ios::binary);
@@ -36,6 +40,8 @@ const std::string& Assets::GeneratedRoot() {
     return generated_;
 }
 
-void Assets::SetGeneratedRoot(std::string root) { generated_ = std::move(root); }
+void Assets::SetGeneratedRoot(std::string root) {
+    generated_ = std::move(root);
+}
 
 } // namespace qv

@@ -54,8 +54,7 @@ private:
     void AddComponents(SceneObject* o, const json& list, SceneObject* refBase,
                        const std::string& where);
     bool ReadTransform(SceneObject* o, const json& spec, const std::string& where);
-    Object* Resolve(const json& ref, const HandleType& type, SceneObject* base,
-                    std::string& error);
+    Object* Resolve(const json& ref, const HandleType& type, SceneObject* base, std::string& error);
 
     Scene& scene_;
     std::string what_;
@@ -113,8 +112,8 @@ bool Builder::ReadTransform(SceneObject* o, const json& spec, const std::string&
             if (ReadVec3(*it, v)) {
                 apply(v);
             } else {
-                Error(where, o->path(), std::string("field '") + key +
-                                            "': expected an array of 3 numbers");
+                Error(where, o->path(),
+                      std::string("field '") + key + "': expected an array of 3 numbers");
                 good = false;
             }
         }
@@ -167,8 +166,8 @@ void Builder::AddComponents(SceneObject* o, const json& list, SceneObject* refBa
             if (e->is_boolean()) {
                 comp->SetEnabled(e->get<bool>());
             } else {
-                Error(where, o->path(), "component '" + type +
-                                            "': field 'enabled': expected true or false");
+                Error(where, o->path(),
+                      "component '" + type + "': field 'enabled': expected true or false");
             }
         }
         Component* raw = o->AttachComponent(std::move(comp));
@@ -271,8 +270,8 @@ SceneObject* Builder::Build(const json& spec, Transform* parent, SceneObject* re
     // References in a template resolve from its root.
     SceneObject* base = refBase ? refBase : (where.rfind("template", 0) == 0 ? o : nullptr);
     ReadTransform(o, spec, where);
-    static const std::set<std::string> known = {"name",   "active",     "layer",    "tag",
-                                                "position", "rotation", "scale",    "components",
+    static const std::set<std::string> known = {"name",     "active",   "layer", "tag",
+                                                "position", "rotation", "scale", "components",
                                                 "children", "$oid"};
     for (auto it = spec.begin(); it != spec.end(); ++it) {
         if (!known.count(it.key())) {
@@ -344,12 +343,11 @@ Object* Builder::Resolve(const json& ref, const HandleType& type, SceneObject* b
 void Builder::ApplyFields() {
     for (auto& p : pending_) {
         SceneObject* base = p.refBase;
-        JsonFieldReader reader(
-            p.fields,
-            [&](const json& ref, const HandleType& type, std::string& error) {
-                return Resolve(ref, type, base, error);
-            },
-            {"type", "enabled", "$cid"});
+        JsonFieldReader reader(p.fields,
+                               [&](const json& ref, const HandleType& type, std::string& error) {
+                                   return Resolve(ref, type, base, error);
+                               },
+                               {"type", "enabled", "$cid"});
         p.component->Reflect(reader);
         reader.CheckUnknown();
         for (auto& e : reader.errors()) {
@@ -508,8 +506,7 @@ SceneObject* SceneLoader::Clone(SceneObject* original, Transform* parent) {
         spec["rotation"] = {e.x, e.y, e.z};
         spec["scale"] = {s.x, s.y, s.z};
     }
-    return BuildLive(*original->scene(), b, spec, parent,
-                     "copy of '" + original->path() + "'");
+    return BuildLive(*original->scene(), b, spec, parent, "copy of '" + original->path() + "'");
 }
 
 } // namespace qv

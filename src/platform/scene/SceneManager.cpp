@@ -126,6 +126,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
-Scene& SceneManager::GetActiveScene() { return Engine::current()->activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Engine::current()->activeScene();
+}
 
 } // namespace qv

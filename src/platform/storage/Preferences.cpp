@@ -10,7 +10,9 @@ namespace qv {
 using nlohmann::json;
 
 namespace {
-std::string PrefsPath() { return Storage::DataPath() + "/" + Preferences::kFileName; }
+std::string PrefsPath() {
+    return Storage::DataPath() + "/" + Preferences::kFileName;
+}
 } // namespace
 
 std::map<std::string, Preferences::Value>& Preferences::Values() {
@@ -64,10 +66,13 @@ void Preferences::Load() {
     }
 }
 
-void Preferences::Changed() { dirty_ = true; }
+void Preferences::Changed() {
+    dirty_ = true;
+}
 
-template <class T> static T GetTyped(const std::map<std::string, std::variant<int, float, std::string>>& m,
-                                     const std::string& key, const T& fallback) {
+template <class T>
+static T GetTyped(const std::map<std::string, std::variant<int, float, std::string>>& m,
+                  const std::string& key, const T& fallback) {
     auto it = m.find(key);
     if (it == m.end()) {
         return fallback;
@@ -99,7 +104,9 @@ void Preferences::SetString(const std::string& key, const std::string& value) {
     Values()[key] = value;
     Changed();
 }
-bool Preferences::HasKey(const std::string& key) { return Values().count(key) != 0; }
+bool Preferences::HasKey(const std::string& key) {
+    return Values().count(key) != 0;
+}
 void Preferences::DeleteKey(const std::string& key) {
     if (Values().erase(key)) {
         Changed();

@@ -59,9 +59,9 @@ TEST_F(LifecycleTest, SuspendedSceneAwakesInCreationOrderThenStartsBeforeFirstUp
     engine().SetActiveScene(std::move(s));
     Step();
     const std::vector<std::string> expected = {
-        "World.Awake",   "World.OnEnable",  "Player.Awake",      "Player.OnEnable",
-        "Tile.Awake",    "Tile.OnEnable",   "World.Start",       "Player.Start",
-        "Tile.Start",    "World.Update",    "Player.Update",     "Tile.Update",
+        "World.Awake",      "World.OnEnable",    "Player.Awake",   "Player.OnEnable",
+        "Tile.Awake",       "Tile.OnEnable",     "World.Start",    "Player.Start",
+        "Tile.Start",       "World.Update",      "Player.Update",  "Tile.Update",
         "World.LateUpdate", "Player.LateUpdate", "Tile.LateUpdate"};
     EXPECT_EQ(calls, expected);
 }
@@ -129,8 +129,8 @@ TEST_F(LifecycleTest, DisabledComponentIsAwakeButNotUpdatedOrStarted) {
     calls.clear();
     r->SetEnabled(true);
     Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"R.OnEnable", "R.Start", "R.Update",
-                                               "R.LateUpdate"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"R.OnEnable", "R.Start", "R.Update", "R.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
@@ -143,8 +143,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
         AddRecorder(o, "B");
     };
     Step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"A.Update", "B.Awake", "B.OnEnable",
-                                               "A.LateUpdate"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate"}));
     calls.clear();
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate",

@@ -1,0 +1,33 @@
+#include "platform/device/Device.h"
+#include "platform/render/RenderBackend.h"
+
+namespace qv {
+
+namespace {
+
+// Headless runs: a screen of the asked size that nobody sees.
+class NullRenderBackend final : public RenderBackend {
+public:
+    explicit NullRenderBackend(const WindowOptions& o) {
+        Device::SetScreen(o.width, o.height, 96.0f);
+        Device::SetNativeResolution({o.width, o.height, 60});
+    }
+    void PollEvents() override {}
+    void RenderFrame() override {}
+    bool Screenshot(const std::string&, std::string* error) override {
+        if (error) {
+            *error = "headless runs draw nothing; take screenshots in a window";
+        }
+        return false;
+    }
+    bool closeRequested() const override { return false; }
+    bool headless() const override { return true; }
+};
+
+} // namespace
+
+std::unique_ptr<RenderBackend> CreateNullRenderBackend(const WindowOptions& options) {
+    return std::make_unique<NullRenderBackend>(options);
+}
+
+} // namespace qv
