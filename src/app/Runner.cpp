@@ -1,9 +1,188 @@
 #include "app/Runner.h"
 
+#include "app/Modules.h"
+#include "app/Options.h"
+#include "app/ScriptPlayer.h"
+#include "app/StateFile.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Storage.h"
+
+#include <SDL.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 namespace qv {
 
-int RunMain(int, char**) {
-    return 0;
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+
+int Run(const Options& o) {
+    if (!o.dataDir.empty()) {
+        Storage::SetDataPathOverride(o.dataDir);
+    }
+    if (!o.assets.empty()) {
+        Assets::SetRoot(o.assets);
+    }
+    Device::SetMobile(o.mobile);
+    Device::SetEditor(o.editor);
+    Input::Reset();
+    Input::SetTouchSupport(o.mobile, o.mobile);
+
+    // Every line of the run, for the state dump.
+    std::vector<LogEntry> log;
+    const int logId = Log::Subscribe([&](const LogEntry& e) { log.push_back(e); });
+    struct Unsub {
+        int id;
+        ~Unsub() { Log::Unsubscribe(id); }
+    } unsub{logId};
+
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+
+    std::unique_ptr<RenderBackend> render;
+    if (o.headless) {
+        render = CreateNullRenderBackend(wo);
+    } else {
+        std::string why;
+        render = CreateGlRenderBackend(wo, &why);
+        if (!render) {
+            std::fprintf(stderr,
+                         "quillvane: cannot open a window: %s\n"
+                         "(use --headless to run without one)\n",
+                         why.c_str());
+            return 1;
+        }
+    }
+
+    // Headless runs keep a virtual clock, so time-outs and waits are deterministic.
+    VirtualClock virtualClock;
+    SystemClock systemClock;
+    const Clock* clock = o.headless ? static_cast<const Clock*>(&virtualClock) : &systemClock;
+    Engine engine(clock);
+    RegisterModules();
+    InstallSystems(engine);
+
+    ScriptPlayer script;
+    bool scriptActive = false;
+    int exitCode = 0;
+    if (!o.script.empty()) {
+        std::string error;
+        if (!script.Load(o.script, error)) {
+            std::fprintf(stderr, "quillvane: %s\n", error.c_str());
+            return 2;
+        }
+        scriptActive = true;
+    }
+    ScriptPlayer::Hooks hooks;
+    hooks.dump = [&](const std::string& file, std::string& error) {
+        return WriteStateDump(file, log, error);
+    };
+    hooks.screenshot = [&](const std::string& file, std::string& error) {
+        return render->Screenshot(file, &error);
+    };
+    hooks.quit = [&] { engine.Quit(); };
+    script.SetHooks(hooks);
+
+    engine.AddHook(FramePhase::Input, [&] {
+        Input::BeginFrame();
+        render->PollEvents();
+        if (scriptActive && !script.Tick()) {
+            Log::Error(script.error());
+            exitCode = 2;
+            engine.Quit();
+        }
+    });
+    engine.AddHook(FramePhase::Render, [&] { render->RenderFrame(); });
+    // Preferences changed during a frame reach the disk at its end.
+    engine.AddHook(FramePhase::EndOfFrame, [] {
+        if (Preferences::dirty()) {
+            Preferences::Save();
+        }
+    });
+
+    if (!SceneManager::LoadBuildList()) {
+        return 1;
+    }
+    const bool loaded =
+        o.level.empty() ? SceneManager::LoadSceneNow(0) : SceneManager::LoadSceneNow(o.level);
+    if (!loaded) {
+        std::fprintf(stderr, "quillvane: the first scene could not be loaded (see the log)\n");
+        return 1;
+    }
+
+    // Headless without --frames: until the script ends, or a single frame without one.
+    const int frameLimit = o.frames >= 0 ? o.frames : (o.headless && !scriptActive ? 1 : -1);
+    int frames = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (!engine.quitRequested() && !render->closeRequested()) {
+        if (frameLimit >= 0 && frames >= frameLimit) {
+            break;
+        }
+        if (scriptActive && script.finished() && o.frames < 0) {
+            break;
+        }
+        float step = kFixedStep;
+        if (o.headless) {
+            virtualClock.Advance(kFixedStep);
+        } else {
+            const auto now = std::chrono::steady_clock::now();
+            step = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        engine.Frame(step);
+        ++frames;
+    }
+
+    if (!o.screenshot.empty()) {
+        std::string why;
+        if (!render->Screenshot(o.screenshot, &why)) {
+            Log::Error("screenshot '" + o.screenshot + "' failed: " + why);
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    Preferences::Save();
+    if (!o.dumpState.empty()) {
+        std::string why;
+        if (!WriteStateDump(o.dumpState, log, why)) {
+            std::fprintf(stderr, "quillvane: state dump failed: %s\n", why.c_str());
+            exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (o.headless && SceneManager::failedLoads() > 0 && exitCode == 0) {
+        exitCode = 1;
+    }
+    return exitCode;
+}
+
+} // namespace
+
+int RunMain(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "quillvane: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("Quillvane %s\n", QV_VERSION);
+        return 0;
+    }
+    return Run(o);
 }
 
 } // namespace qv

@@ -462,7 +462,13 @@ std::unique_ptr<Scene> SceneLoader::Load(Engine& engine, const std::string& file
             json again = json::parse(*text);
             (void)again;
         } catch (const json::parse_error& e) {
-            why += std::string(" (") + e.what() + ")";
+            // Drop the library's "[json.exception.parse_error.101] " prefix.
+            std::string what = e.what();
+            if (const size_t close = what.find("] ");
+                what.rfind("[json", 0) == 0 && close != std::string::npos) {
+                what = what.substr(close + 2);
+            }
+            why += " (" + what + ")";
         }
         Log::Error("scene file '" + file + "' is " + why);
         Log::Error("scene '" + name + "' failed to load");
