@@ -1,0 +1,64 @@
+#pragma once
+// The player's progress: solved and skipped levels and the story panels' states, in three
+// one-line JSON files in the sub-folder "0" of the data folder. Loaded once on first use and
+// written through after every change; a damaged file is reported, kept aside and read as empty.
+#include "progression/Panel.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qv {
+
+// A dictionary that remembers the order its keys were added in (the save files keep it).
+template <class K, class V> class InsertionOrderedMap {
+public:
+    bool Has(const K& k) const { return index_.count(k) != 0; }
+    const V* Find(const K& k) const {
+        auto it = index_.find(k);
+        return it == index_.end() ? nullptr : &entries_[it->second].second;
+    }
+    void Set(const K& k, V v) {
+        auto it = index_.find(k);
+        if (it == index_.end()) {
+            index_[k] = entries_.size();
+            entries_.emplace_back(k, std::move(v));
+        } else {
+            entries_[it->second].second = std::move(v);
+        }
+    }
+    const std::vector<std::pair<K, V>>& entries() const { return entries_; }
+    std::vector<std::pair<K, V>>& entries() { return entries_; }
+    size_t size() const { return entries_.size(); }
+
+private:
+    std::vector<std::pair<K, V>> entries_;
+    std::map<K, size_t> index_;
+};
+
+class Savegame {
+public:
+    static inline bool init = false;
+    static inline const std::string userId = "0";
+    static inline std::optional<InsertionOrderedMap<std::string, bool>> solvedStates;
+    static inline std::optional<InsertionOrderedMap<std::string, bool>> skippedStates;
+    static inline std::optional<InsertionOrderedMap<int, Panel::State>> panelStates;
+
+    static std::string SavegamePath();
+    static void MaybeLoad();
+    static void WriteToDisk();
+    static bool IsSolved(const std::string& lvl);
+    static bool IsSkipped(const std::string& lvl);
+    static void SetSolved(const std::string& lvl, bool solved);
+    static void SetSkipped(const std::string& lvl, bool skipped);
+    static const InsertionOrderedMap<int, Panel::State>& GetPanelStates();
+    static void SetPanelStates(const std::vector<Panel>& panels);
+    static void ClearAllData();
+
+    // Forgets what is in memory, as at the start of a run (the one reset point).
+    static void Reset();
+};
+
+} // namespace qv
