@@ -1,0 +1,44 @@
+#include "localization/LanguageSelection.h"
+
+#include "localization/LocalizationManager.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace qv {
+
+void LanguageSelection::Awake() {
+    dropdown.Set(ViewHandle<IDropdownView>::FindOn(gameObject()));
+    if (!dropdown) {
+        Log::Error("LanguageSelection has no dropdown on its object", this);
+        return;
+    }
+    // The language list comes from the table, so the dropdown must not depend on a label
+    // having loaded it first.
+    LocalizationManager::Init();
+    languages = LocalizationManager::GetLanguages();
+    dropdown->ClearOptions();
+    for (const std::string& code : languages) {
+        dropdown->AddOption(LocalizationManager::GetStringInLanguage(kNameKey, code));
+    }
+    auto it = std::find(languages.begin(), languages.end(), LocalizationManager::currentLanguage);
+    dropdown->SetValueWithoutNotify(
+        it == languages.end() ? -1 : static_cast<int>(it - languages.begin()));
+    Handle<LanguageSelection> self(this);
+    dropdown->AddValueChangedListener([self](int selected) {
+        if (self) {
+            self->OnChange(selected);
+        }
+    });
+}
+
+void LanguageSelection::OnChange(int selected) {
+    if (selected < 0 || selected >= static_cast<int>(languages.size())) {
+        Log::Error("LanguageSelection: option " + std::to_string(selected) + " names no language",
+                   this);
+        return;
+    }
+    LocalizationManager::SetLanguage(languages[static_cast<size_t>(selected)]);
+}
+
+} // namespace qv

@@ -1,0 +1,17 @@
+#pragma once
+// The version label: "Quillvane v" and the application's version. Not localised.
+#include "localization/UiViews.h"
+#include "platform/core/Component.h"
+
+namespace qv {
+
+class VersionString : public Component {
+    QV_COMPONENT(VersionString)
+public:
+    static std::string Text();
+
+protected:
+    void Awake() override;
+};
+
+} // namespace qv

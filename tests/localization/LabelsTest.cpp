@@ -1,0 +1,149 @@
+#include "LocalizationFixture.h"
+#include "localization/FontManager.h"
+#include "localization/LanguageSelection.h"
+#include "localization/LocalizedString.h"
+#include "localization/VersionString.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+namespace {
+
+using LM = LocalizationManager;
+
+class Labels : public LocalizationTest {
+protected:
+    void SetUp() override {
+        LocalizationTest::SetUp();
+        UseTable(kNineLanguages);
+    }
+    FontManager* Fonts() {
+        auto fm = std::make_unique<FontManager>();
+        fm->defaultRegular = {"DejaVuSans.ttf", 0.5f};
+        fm->defaultHeadline = {"DejaVuSerif-Bold.ttf", 3.0f};
+        return static_cast<FontManager*>(
+            scene().CreateObject("Fonts")->AttachComponent(std::move(fm)));
+    }
+    FakeDropdown* Dropdown() {
+        SceneObject* o = scene().CreateObject("Language");
+        auto* d = o->AddComponent<FakeDropdown>();
+        o->AddComponent<LanguageSelection>();
+        return d;
+    }
+};
+
+TEST_F(Labels, LabelShowsItsTextWithTheChosenFont) {
+    Fonts();
+    LM::SetLanguage("nl");
+    SceneObject* regular = Label("undo");
+    SceneObject* headline = Label("only_en", true);
+    SceneObject* empty = Label("empty_default");
+    EXPECT_EQ(TextOf(regular), "Ongedaan maken");
+    EXPECT_EQ(TextOf(headline), "Only English"); // no Dutch cell: the default text
+    EXPECT_EQ(TextOf(empty), "Alleen Nederlands");
+    auto* r = regular->GetComponent<FakeText>();
+    auto* h = headline->GetComponent<FakeText>();
+    EXPECT_EQ(r->fontFile, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_FLOAT_EQ(r->spacing, 0.5f);
+    EXPECT_EQ(h->fontFile, "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
+    EXPECT_FLOAT_EQ(h->spacing, 3.0f);
+
+    LM::SetLanguage("en");
+    EXPECT_EQ(TextOf(empty), "???");
+}
+
+TEST_F(Labels, LanguageChangeRefreshesEveryLiveLabelInOrder) {
+    SceneObject* hidden = Label("undo");
+    hidden->SetActive(false); // a page of the menu that is closed
+    SceneObject* visible = Label("undo");
+    SceneObject* doomed = Label("undo");
+    EXPECT_EQ(LM::localizedStrings.size(), 3u);
+    Destroy(doomed);
+    Step();
+
+    LM::SetLanguage("pl");
+    EXPECT_EQ(TextOf(hidden), "Cofnij");
+    EXPECT_EQ(TextOf(visible), "Cofnij");
+    EXPECT_EQ(LM::localizedStrings.size(), 2u);
+    EXPECT_EQ(LM::localizedStrings[0].get(), hidden->GetComponent<LocalizedString>());
+    EXPECT_EQ(LM::localizedStrings[1].get(), visible->GetComponent<LocalizedString>());
+}
+
+TEST_F(Labels, LabelWithoutTextIsReported) {
+    LogCapture log;
+    auto s = std::make_unique<LocalizedString>();
+    s->key = "undo";
+    scene().CreateObject("Bare")->AttachComponent(std::move(s));
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"LocalizedString 'undo' has no text component on its "
+                                        "object"}));
+    LM::SetLanguage("de"); // and refreshing it does not fail
+}
+
+TEST_F(Labels, WithoutFontManagerTheDejaVuDefaultsAreUsed) {
+    SceneObject* label = Label("undo", true);
+    EXPECT_EQ(label->GetComponent<FakeText>()->fontFile,
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+}
+
+TEST_F(Labels, FontManagerReportsMissingFontFiles) {
+    LogCapture log;
+    auto fm = std::make_unique<FontManager>();
+    fm->defaultHeadline.font = "NoSuchFont.ttf";
+    scene().CreateObject("Fonts")->AttachComponent(std::move(fm));
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"FontManager field 'defaultHeadline': font file "
+                                        "'/usr/share/fonts/truetype/dejavu/NoSuchFont.ttf' not "
+                                        "found"}));
+}
+
+TEST_F(Labels, DropdownListsEachLanguageUnderItsOwnName) {
+    LM::SetLanguage("es");
+    FakeDropdown* d = Dropdown();
+    EXPECT_EQ(d->options,
+              (std::vector<std::string>{"English", "Nederlands", "Français", "Deutsch", "Italiano",
+                                        "Polski", "Português (Brasil)", "Español", "Türkçe"}));
+    EXPECT_EQ(d->value, 7);
+    EXPECT_EQ(d->GetComponent<LanguageSelection>()->languages, LM::GetLanguages());
+}
+
+TEST_F(Labels, DropdownCreatedFirstStillLoadsTheTable) {
+    FakeDropdown* d = Dropdown();
+    EXPECT_EQ(d->options.size(), 9u);
+    EXPECT_EQ(d->value, 0); // the system language of the tests is English
+}
+
+TEST_F(Labels, PickingALanguageSwitchesLabelsAndIsRemembered) {
+    SceneObject* label = Label("undo");
+    FakeDropdown* d = Dropdown();
+    d->Pick(3);
+    EXPECT_EQ(TextOf(label), "Rückgängig");
+    EXPECT_EQ(Preferences::GetString("LANGUAGE"), "de");
+    LM::Reset();
+    EXPECT_EQ(LM::GetString("undo"), "Rückgängig");
+}
+
+TEST_F(Labels, UnknownCurrentLanguageSelectsNothing) {
+    Preferences::SetString("LANGUAGE", "xx");
+    FakeDropdown* d = Dropdown();
+    EXPECT_EQ(d->value, -1);
+    LogCapture log;
+    d->Pick(-1);
+    d->Pick(9);
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"LanguageSelection: option -1 names no language",
+                                        "LanguageSelection: option 9 names no language"}));
+    EXPECT_EQ(LM::GetCurrentLanguage(), "xx");
+}
+
+TEST_F(Labels, VersionLabel) {
+    SceneObject* o = scene().CreateObject("Version");
+    auto* t = o->AddComponent<FakeText>();
+    o->AddComponent<VersionString>();
+    EXPECT_EQ(t->text, "Quillvane v" + Application::version() + " ");
+    LM::SetLanguage("fr"); // not localised
+    EXPECT_EQ(t->text, "Quillvane v" + Application::version() + " ");
+}
+
+} // namespace
+} // namespace qv::test
