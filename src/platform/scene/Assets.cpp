@@ -35,7 +35,7 @@ std::optional<std::string> Assets::ReadText(const std::string& relative) {
 const std::string& Assets::GeneratedRoot() {
     if (generated_.empty()) {
         const char* env = std::getenv("QV_GENERATED");
-        generated_ = (env && *env) ? env : Root() + "/../build/generated";
+        generated_ = (env && *env) ? env : QV_GENERATED_DIR;
     }
     return generated_;
 }
