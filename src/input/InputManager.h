@@ -1,11 +1,11 @@
 #pragma once
-// What the player may do right now: walk, turn the camera, zoom, press on-screen buttons, and
-// whether game time runs. A stack of permission sets (top in force): game flow replaces the
-// top, the menu pushes its own entry and pops it on close. A real-time block switches all four
-// permissions off for a while. All state is static; the level's component resets it.
+// What the user may do at any moment: walk, turn the camera, zoom, use the on-screen buttons,
+// and whether game time runs. The state is a stack of permission sets whose top is in force:
+// game flow replaces the top, the menu pushes its own entry and pops it when it closes. A
+// separate real-time block switches everything off for a short while. All of it is class-wide;
+// the level's InputManager resets the stack when created.
 #include "platform/core/Component.h"
 
-#include <string>
 #include <vector>
 
 namespace qv {
@@ -19,7 +19,7 @@ public:
     static constexpr int UI = 8;
     static constexpr int FROZEN_TIME = 16;
 
-    enum class InputMode {
+    enum InputMode {
         FULL_INTERACTION = 15,
         NO_PLAYER_MOVEMENT = 14,
         UI_ONLY = 12, // zoom stays allowed
@@ -28,8 +28,13 @@ public:
         MENU_NO_INTERACTION = 24,
     };
 
-    // The bottom entry of the level.
-    InputMode initialInputMode = InputMode::FULL_INTERACTION;
+    // The mode stack, bottom first; the back is in force.
+    static inline std::vector<InputMode> stack;
+    // Real time (seconds since start) until which all permissions are off. Outlives scenes.
+    static inline float blockedUntil = 0.0f;
+
+    InputMode initialInputMode = FULL_INTERACTION;
+
     void Reflect(FieldVisitor& v) override;
 
     static void SetMode(InputMode mode);
@@ -41,25 +46,16 @@ public:
     static bool MayUseCamera() { return Allows(CAMERA); }
     static bool MayZoom() { return Allows(ZOOM); }
     static bool MayUseUI() { return Allows(UI); }
-    static bool MayUseTime() { return (static_cast<int>(GetMode()) & FROZEN_TIME) == 0; }
+    static bool MayUseTime() { return (GetMode() & FROZEN_TIME) == 0; }
     static bool IsBlocked();
     static void BlockAllFor(float duration);
-
-    static const std::vector<InputMode>& stack() { return stack_; }
-    static float blockedUntil() { return blockedUntil_; }
-    static std::string ModeName(InputMode mode);
-    // Forgets everything, as at the start of a run (tests).
-    static void ResetAll();
 
 protected:
     void Awake() override;
 
 private:
-    static bool Allows(int bit) { return !IsBlocked() && (static_cast<int>(GetMode()) & bit) != 0; }
+    static bool Allows(int bit) { return !IsBlocked() && (GetMode() & bit) != 0; }
     static void UpdateTimeScale();
-
-    static inline std::vector<InputMode> stack_;
-    static inline float blockedUntil_ = 0.0f;
 };
 
 } // namespace qv

@@ -1,0 +1,7 @@
+#pragma once
+// Registers the input-mode components.
+namespace qv {
+
+void RegisterInputModule();
+
+} // namespace qv

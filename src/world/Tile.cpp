@@ -1,0 +1,198 @@
+#include "world/Tile.h"
+
+#include "input/InputManager.h"
+#include "input/PointerMarkers.h"
+#include "platform/input/Input.h"
+#include "platform/reflect/FieldVisitor.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "player/Player.h"
+#include "world/IsoView.h"
+#include "world/World.h"
+
+namespace qv {
+
+namespace {
+
+// The player's up axis as it stands (y before a level has a player).
+Vec3 PlayerUp() {
+    Player* p = Player::instance.get();
+    return p ? p->transform().up() : Vec3(0, 1, 0);
+}
+
+// Scans reach this many cells along the line of sight on either side.
+constexpr int kSightCells = 19;
+
+} // namespace
+
+void Tile::Reflect(FieldVisitor& v) {
+    QV_FIELD(v, selected);
+    QV_FIELD(v, neighbour);
+}
+
+void Tile::Awake() {
+    mainCam = Camera::main();
+}
+
+void Tile::Start() {
+    RegisterPosition();
+    regular = MaterialColour();
+}
+
+void Tile::RegisterPosition() {
+    pos = World::GetCoordinates(transform().position());
+    World::RegisterTile(this, pos);
+}
+
+void Tile::DeRegister() {
+    World::DeRegisterTile(this, pos);
+}
+
+float Tile::OnPlayerEnter() {
+    return 0.0f;
+}
+
+void Tile::OnPlayerExit() {}
+
+bool Tile::NeighboursByNormal(GridPos up, TileSink yield) {
+    // The two grid axes across `up`.
+    const GridPos a = up.x != 0 ? GridPos{0, 1, 0} : GridPos{1, 0, 0};
+    const GridPos b = (up.x != 0 || up.y != 0) ? GridPos{0, 0, 1} : GridPos{0, 1, 0};
+    const View view = CurrentView();
+    for (GridPos d : {-a, a, -b, b}) {
+        if (!NeighborInDirection(pos, d, view, yield)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Tile::OnClick(PointerEventData&) {
+    if (!InputManager::MayNavigate() || Input::touchCount() > 1) {
+        return;
+    }
+    const Vec3 up = PlayerUp();
+    Handle<Tile> self(this);
+    PointerMarkers::Perform(transform().position() + up * 0.51f, up, [self] {
+        if (self && Player::instance) {
+            Player::instance->MoveTo(self.get(), nullptr);
+        }
+    });
+}
+
+void Tile::OnHoverEnter(PointerEventData&) {
+    const Vec3 up = PlayerUp();
+    PointerMarkers::Show(transform().position() + up * 0.51f, up);
+}
+
+void Tile::OnHoverExit(PointerEventData&) {
+    PointerMarkers::Hide();
+}
+
+std::vector<Tile*> Tile::GetNeighboursByNormal(GridPos up) {
+    std::vector<Tile*> out;
+    GetNeighboursByNormal(up, out);
+    return out;
+}
+
+void Tile::GetNeighboursByNormal(GridPos up, std::vector<Tile*>& out) {
+    NeighboursByNormal(up, [&out](Tile* t) {
+        if (t) {
+            out.push_back(t);
+        }
+        return true;
+    });
+}
+
+bool Tile::GetNeighborInDirection(GridPos p, GridPos direction, TileSink yield) {
+    return NeighborInDirection(p, direction, CurrentView(), yield);
+}
+
+Tile::View Tile::CurrentView() const {
+    View v;
+    v.up = World::GetCoordinates(PlayerUp());
+    if (const Camera* cam = mainCam.get()) {
+        const Vec3 f = cam->transform().forward();
+        v.iso = IsoView::IsIso(f);
+        v.sight = IsoView::LineOfSightStep(f);
+    }
+    return v;
+}
+
+bool Tile::NeighborInDirection(GridPos p, GridPos direction, const View& view,
+                               const TileSink& yield) {
+    const GridPos up = view.up;
+    if (view.iso) {
+        const GridPos c = view.sight;
+        const float s = static_cast<float>(c.x) * static_cast<float>(direction.x) +
+                        static_cast<float>(c.y) * static_cast<float>(direction.y) +
+                        static_cast<float>(c.z) * static_cast<float>(direction.z);
+        // c with the components along `up` removed: the step across the line of sight.
+        const GridPos m{up.x != 0 ? 0 : c.x, up.y != 0 ? 0 : c.y, up.z != 0 ? 0 : c.z};
+        // Towards the camera the scan runs from the farthest cell inwards, away from it from
+        // the ordinary neighbour cell outwards, so the first match is the one in front.
+        const int first = s < 0 ? -kSightCells : 0;
+        const int last = s < 0 ? -1 : kSightCells;
+        for (int i = first; i <= last; ++i) {
+            const GridPos o = i * c;
+            const GridPos q = p + direction + o;
+            if (Tile* above = World::TryGetTile(q + up)) {
+                // Covered, unless it is one stair filling both cells.
+                if (World::TryGetTile(q) == above && !yield(above)) {
+                    return false;
+                }
+                break;
+            }
+            if (World::TryGetTile(p + o + up)) {
+                break;
+            }
+            if (s < 0) {
+                if (Tile* d = World::TryGetTile(q + m); d && World::TryGetTile(q + m + up) != d) {
+                    break;
+                }
+            }
+            if (Tile* t = World::TryGetTile(q)) {
+                if (!yield(t)) {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    // The ordinary neighbour: the next cell, unless something other than itself stands on it.
+    const GridPos next = p + direction;
+    if (Tile* g = World::TryGetTile(next + up)) {
+        return World::TryGetTile(next) == g ? yield(g) : true;
+    }
+    return yield(World::TryGetTile(next));
+}
+
+void Tile::Blink(float duration) {
+    SetMaterialColour(neighbour);
+    Invoke([this] { Unblink(); }, duration);
+}
+
+void Tile::Unblink() {
+    SetMaterialColour(regular);
+}
+
+Color Tile::MaterialColour() const {
+    // Reading goes through the shared material, so tiles keep sharing it until they blink.
+    if (const Renderer* r = GetComponent<Renderer>()) {
+        if (auto m = r->sharedMaterial()) {
+            return m->color();
+        }
+    }
+    return Color(1.0f);
+}
+
+void Tile::SetMaterialColour(const Color& c) {
+    if (Renderer* r = GetComponent<Renderer>()) {
+        if (auto m = r->material()) {
+            m->SetColor(c);
+        }
+    }
+}
+
+} // namespace qv
