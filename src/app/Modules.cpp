@@ -1,7 +1,10 @@
 #include "app/Modules.h"
 
+#include "camera/CameraModule.h"
+#include "localization/LocalizationModule.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/tween/TweenManager.h"
 
 namespace qv {
 
@@ -11,9 +14,15 @@ void RegisterModules() {
         return;
     }
     done = true;
+    // Engine layer.
     ComponentRegistry::instance().Register<Camera>();
+    // Game.
+    RegisterCameraModule();
+    RegisterLocalizationModule();
 }
 
-void InstallSystems(Engine&) {}
+void InstallSystems(Engine& engine) {
+    TweenManager::Install(engine);
+}
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include "app/Options.h"
 #include "app/ScriptPlayer.h"
 #include "app/StateFile.h"
+#include "localization/LocalizationModule.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -111,6 +112,9 @@ int Run(const Options& o) {
         }
     });
 
+    if (!o.lang.empty()) {
+        ApplyLanguageOption(o.lang);
+    }
     if (!SceneManager::LoadBuildList()) {
         return 1;
     }
