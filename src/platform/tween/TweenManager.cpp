@@ -46,17 +46,28 @@ void TweenManager::Update() {
     const float scaled = Time::deltaTime();
     const float unscaled = Time::unscaledDeltaTime();
     const size_t count = live_.size();
+    bool anyEnded = false;
+    // live_ does not change during the loop (new sequences go to added_), so it keeps each
+    // timeline alive even when a callback drops the last handle to it.
     for (size_t i = 0; i < count; ++i) {
-        // A copy of the pointer: a callback may kill or replace any sequence, this one included.
-        const auto timeline = live_[i];
-        timeline->Step(timeline->unscaled() ? unscaled : scaled);
+        TweenTimeline& timeline = *live_[i];
+        timeline.Step(timeline.unscaled() ? unscaled : scaled);
+        anyEnded = anyEnded || !timeline.active();
     }
-    const auto ended = std::stable_partition(live_.begin(), live_.end(),
-                                             [](const auto& t) { return t->active(); });
-    for (auto it = ended; it != live_.end(); ++it) {
-        (*it)->Release();
+    if (!anyEnded) {
+        return;
     }
-    live_.erase(ended, live_.end());
+    // Ended sequences let go of their callbacks; the rest keep their order, so sequences step
+    // in the order they were made.
+    size_t kept = 0;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        if (!live_[i]->active()) {
+            live_[i]->Release();
+        } else if (kept++ != i) {
+            live_[kept - 1] = std::move(live_[i]);
+        }
+    }
+    live_.resize(kept);
 }
 
 int TweenManager::liveCount() {

@@ -70,8 +70,6 @@ void TweenTimeline::Step(float seconds) {
         Kill();
         return;
     }
-    // A callback may drop the last handle to this sequence (mover = a new sequence).
-    const auto self = shared_from_this();
     elapsed_ += std::max(0.0, Sane(seconds));
     for (;;) {
         const double length = Duration();

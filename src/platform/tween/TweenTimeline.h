@@ -45,7 +45,8 @@ public:
     // order and then OnComplete; without, none of them runs.
     void Complete(bool withCallbacks);
     void SetPaused(bool paused) { paused_ = paused; }
-    // Moves the playhead by `seconds` (game or real time, as the sequence runs).
+    // Moves the playhead by `seconds` (game or real time, as the sequence runs). The caller keeps
+    // the timeline alive meanwhile: a callback may drop the last handle to it.
     void Step(float seconds);
 
     bool active() const { return active_; }

@@ -1,3 +1,4 @@
+// The easing curves: ends, known points, monotony and clamping.
 #include "platform/tween/Ease.h"
 
 #include <cmath>

@@ -20,12 +20,20 @@ struct TimingCase {
     float duration;                 // of one round
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TimingTest : public TweenTest,
                    public ::testing::WithParamInterface<std::tuple<TimingCase, const char*>> {};
 
 std::vector<float> Frames(const std::string& pattern) {
     if (pattern == "even") {
         return {1.0f / 60.0f};
+    }
+    if (pattern == "tenths") {
+        // Three 0.1f frames fall a hair short of a 0.3f schedule time, yet reach it.
+        return {0.1f};
     }
     // Uneven real frames: boundaries fall between the scheduled times.
     return {0.013f, 0.031f, 0.007f, 0.047f, 0.019f};
@@ -163,7 +171,7 @@ const TimingCase kTimingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sequence, TimingTest,
                          ::testing::Combine(::testing::ValuesIn(kTimingCases),
-                                            ::testing::Values("even", "uneven")),
+                                            ::testing::Values("even", "uneven", "tenths")),
                          [](const auto& p) {
                              return std::string(std::get<0>(p.param).name) + "_" +
                                     std::get<1>(p.param);
