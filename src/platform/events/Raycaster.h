@@ -21,6 +21,8 @@ public:
     virtual ~PointerRaycaster() = default;
     // Higher first: UI raycasters use 100 plus their canvas sort order, physics uses 0.
     virtual int priority() const = 0;
+    // Raycasters at or above this priority see UI elements (EventSystem::IsPointerOverUI).
+    static constexpr int kUiPriority = 100;
     // Appends what lies under the screen point, topmost or nearest first.
     virtual void Raycast(const Vec2& screenPoint, std::vector<RaycastResult>& out) = 0;
 
