@@ -1,35 +1,23 @@
 #include "localization/FontManager.h"
 
 #include "platform/core/Log.h"
-#include "platform/storage/Storage.h"
 
 namespace qv {
 
-std::string FontData::Path() const {
-    if (!font.empty() && font.front() == '/') {
-        return font;
+FontData FontManager::Installed(const char* file, float characterSpacing) {
+    std::string error;
+    FontData data{Font::Load(file, &error), characterSpacing};
+    if (!data.font) {
+        Log::Error("FontManager: " + error);
     }
-    return kFontFolder + font;
-}
-
-void FontManager::Awake() {
-    instance = this;
-    for (const auto& [field, data] :
-         {std::pair<const char*, const FontData*>{"defaultRegular", &defaultRegular},
-          {"defaultHeadline", &defaultHeadline}}) {
-        if (!Storage::FileExists(data->Path())) {
-            Log::Error(std::string("FontManager field '") + field + "': font file '" +
-                           data->Path() + "' not found",
-                       this);
-        }
-    }
+    return data;
 }
 
 FontData FontManager::GetFont(bool Headline) {
-    if (!instance) {
-        return Headline ? HeadlineDefault() : RegularDefault();
+    if (FontManager* fm = instance.get()) {
+        return Headline ? fm->defaultHeadline : fm->defaultRegular;
     }
-    return Headline ? instance->defaultHeadline : instance->defaultRegular;
+    return Headline ? Installed(kHeadlineFont, kHeadlineSpacing) : Installed(kRegularFont, 0.0f);
 }
 
 } // namespace qv

@@ -3,19 +3,17 @@
 // one of them when they refresh.
 #include "platform/core/Component.h"
 #include "platform/reflect/FieldVisitor.h"
+#include "platform/ui/Font.h"
 
-#include <string>
+#include <memory>
 
 namespace qv {
 
-// A font of the text renderer and the extra spacing between its characters.
+// A font of the text renderer and the extra spacing between its characters (hundredths of
+// the font size).
 struct FontData {
-    // A TrueType file: a name in the system's DejaVu folder, or an absolute path.
-    std::string font = "DejaVuSans.ttf";
+    std::shared_ptr<Font> font; // none: the text renderer's default font
     float characterSpacing = 0.0f;
-
-    static constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
-    std::string Path() const;
 
     void Reflect(FieldVisitor& v) {
         QV_FIELD(v, font);
@@ -26,23 +24,27 @@ struct FontData {
 class FontManager : public Component {
     QV_COMPONENT(FontManager)
 public:
+    static constexpr const char* kRegularFont = "DejaVuSans.ttf";
+    static constexpr const char* kHeadlineFont = "DejaVuSans-Bold.ttf";
+    static constexpr float kHeadlineSpacing = 4.0f;
+
     static inline Handle<FontManager> instance;
 
-    FontData defaultRegular = RegularDefault();
-    FontData defaultHeadline = HeadlineDefault();
+    FontData defaultRegular = Installed(kRegularFont, 0.0f);
+    FontData defaultHeadline = Installed(kHeadlineFont, kHeadlineSpacing);
 
     void Reflect(FieldVisitor& v) override {
         QV_FIELD(v, defaultRegular);
         QV_FIELD(v, defaultHeadline);
     }
 
-    // The headline or the regular font; the built-in defaults when no manager exists yet.
+    // The headline or the regular font; the installed defaults when no manager exists yet.
     static FontData GetFont(bool Headline);
-    static FontData RegularDefault() { return {"DejaVuSans.ttf", 0.0f}; }
-    static FontData HeadlineDefault() { return {"DejaVuSans-Bold.ttf", 1.0f}; }
+    // An installed DejaVu font; reported, and left to the renderer's default, when missing.
+    static FontData Installed(const char* file, float characterSpacing);
 
 protected:
-    void Awake() override;
+    void Awake() override { instance = this; }
 };
 
 } // namespace qv

@@ -8,8 +8,9 @@
 namespace qv {
 
 void LanguageSelection::Awake() {
-    dropdown.Set(ViewHandle<IDropdownView>::FindOn(gameObject()));
-    if (!dropdown) {
+    dropdown = IDropdownView::FindOn(gameObject());
+    IDropdownView* list = view();
+    if (!list) {
         Log::Error("LanguageSelection has no dropdown on its object", this);
         return;
     }
@@ -17,15 +18,15 @@ void LanguageSelection::Awake() {
     // having loaded it first.
     LocalizationManager::Init();
     languages = LocalizationManager::GetLanguages();
-    dropdown->ClearOptions();
+    list->ClearOptions();
     for (const std::string& code : languages) {
-        dropdown->AddOption(LocalizationManager::GetStringInLanguage(kNameKey, code));
+        list->AddOption(LocalizationManager::GetStringInLanguage(kNameKey, code));
     }
     auto it = std::find(languages.begin(), languages.end(), LocalizationManager::currentLanguage);
-    dropdown->SetValueWithoutNotify(
-        it == languages.end() ? -1 : static_cast<int>(it - languages.begin()));
+    list->SetValueWithoutNotify(it == languages.end() ? -1
+                                                      : static_cast<int>(it - languages.begin()));
     Handle<LanguageSelection> self(this);
-    dropdown->AddValueChangedListener([self](int selected) {
+    list->AddValueChangedListener([self](int selected) {
         if (self) {
             self->OnChange(selected);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The language dropdown: lists the table's languages, each under its own name, selects the
 // current one and switches the language when the player picks another.
-#include "localization/UiViews.h"
+#include "localization/DropdownView.h"
 #include "platform/core/Component.h"
 
 #include <string>
@@ -14,13 +14,16 @@ class LanguageSelection : public Component {
 public:
     static constexpr const char* kNameKey = "language_name";
 
-    ViewHandle<IDropdownView> dropdown; // the dropdown on the same object
+    Handle<Component> dropdown;         // the dropdown on the same object
     std::vector<std::string> languages; // codes in the dropdown's order
 
     void OnChange(int selected);
 
 protected:
     void Awake() override;
+
+private:
+    IDropdownView* view() const { return dynamic_cast<IDropdownView*>(dropdown.get()); }
 };
 
 } // namespace qv

@@ -7,22 +7,23 @@
 namespace qv {
 
 void LocalizedString::Awake() {
-    mytext.Set(ViewHandle<ITextView>::FindOn(gameObject()));
+    mytext = GetComponent<Text>();
     if (!mytext) {
-        Log::Error("LocalizedString '" + key + "' has no text component on its object", this);
+        Log::Error("LocalizedString '" + key + "' has no Text on its object", this);
     }
     LocalizationManager::RegisterString(this);
     TriggerUpdate();
 }
 
 void LocalizedString::TriggerUpdate() {
-    ITextView* text = mytext.get();
-    if (!text) {
+    Text* label = mytext.get();
+    if (!label) {
         return;
     }
-    text->SetText(LocalizationManager::GetString(key));
+    label->text = LocalizationManager::GetString(key);
     const FontData font = FontManager::GetFont(isHeadline);
-    text->SetFont(font.Path(), font.characterSpacing);
+    label->font = font.font;
+    label->characterSpacing = font.characterSpacing;
 }
 
 } // namespace qv

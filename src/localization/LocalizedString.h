@@ -1,8 +1,9 @@
 #pragma once
 // A text label that shows the text of a table key in the current language, in the regular or
 // the headline font. It registers itself once and is refreshed on every language change.
-#include "localization/UiViews.h"
 #include "platform/core/Component.h"
+#include "platform/reflect/FieldVisitor.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ class LocalizedString : public Component {
 public:
     std::string key;
     bool isHeadline = false;
-    ViewHandle<ITextView> mytext; // the text on the same object
+    Handle<Text> mytext; // the text on the same object
 
     void Reflect(FieldVisitor& v) override {
         QV_FIELD(v, key);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
 
 namespace qv {
 
@@ -9,7 +10,7 @@ void Tooltip::Awake() {
     instance = this;
     gameObject()->SetActive(false);
     if (!myCanvas) {
-        myCanvas.Set(ViewHandle<ICanvasView>::FindInParents(gameObject()));
+        myCanvas = gameObject()->GetComponentInParent<Canvas>();
     }
     if (!myCanvas) {
         Log::Error("Tooltip has no canvas among its parents", this);
@@ -26,20 +27,18 @@ void Tooltip::Show(const std::string& t, bool right, bool bottom) {
 }
 
 void Tooltip::ShowAt(const std::string& t, bool right, bool bottom) {
-    ICanvasView* canvas = myCanvas.get();
-    ITextView* label = text.get();
+    Canvas* canvas = myCanvas.get();
+    Text* label = text.get();
     if (!canvas || !label) {
         return; // reported when the panel was created
     }
-    pos = canvas->ScreenToLocal(Input::mousePosition());
-    transform().SetPosition(canvas->LocalToWorld(pos));
-    label->SetText(t);
+    pos = canvas->ScreenToCanvasPoint(Input::mousePosition());
+    transform().SetPosition(canvas->transform().TransformPoint(Vec3(pos, 0.0f)));
+    label->text = t;
     gameObject()->SetActive(true);
-    ViewHandle<IRectView> rect;
-    rect.Set(ViewHandle<IRectView>::FindOn(gameObject()));
-    if (rect) {
-        // Pivot (0, 1) puts the panel's top left corner at the pointer.
-        rect->SetPivot(Vec2(right ? 0.0f : 1.0f, bottom ? 1.0f : 0.0f));
+    if (auto* rect = GetComponent<RectTransform>()) {
+        // The pivot sits at the pointer: (0, 1) hangs the panel to the right and below.
+        rect->pivot = Vec2(right ? 0.0f : 1.0f, bottom ? 1.0f : 0.0f);
     }
 }
 

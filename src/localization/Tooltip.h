@@ -1,9 +1,11 @@
 #pragma once
-// The one tooltip panel of a scene: shown next to the pointer with a text, extending to the
-// right or left of it and below or above it.
-#include "localization/UiViews.h"
+// The one tooltip panel of a scene: shown at the pointer with a text, extending to the right
+// or left of it and below or above it.
 #include "platform/core/Component.h"
+#include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 #include <string>
 
@@ -16,9 +18,9 @@ public:
     // The last pointer position in the canvas's local coordinates.
     static inline Vec2 pos{0.0f};
 
-    ViewHandle<ITextView> text;
-    ViewHandle<ICanvasView> myCanvas; // the nearest canvas among the parents when not set
-    Handle<Camera> mainCam;           // kept for the scenes; the canvas knows its camera
+    Handle<Text> text;
+    Handle<Canvas> myCanvas; // the nearest canvas among the parents when not set
+    Handle<Camera> mainCam;  // kept for the scenes; the canvas knows its camera
 
     void Reflect(FieldVisitor& v) override {
         QV_FIELD(v, text);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/ui/Text.h"
 
 namespace qv {
 
@@ -10,13 +11,12 @@ std::string VersionString::Text() {
 }
 
 void VersionString::Awake() {
-    ViewHandle<ITextView> label;
-    label.Set(ViewHandle<ITextView>::FindOn(gameObject()));
+    auto* label = GetComponent<qv::Text>();
     if (!label) {
-        Log::Error("VersionString has no text component on its object", this);
+        Log::Error("VersionString has no Text on its object", this);
         return;
     }
-    label->SetText(Text());
+    label->text = Text();
 }
 
 } // namespace qv

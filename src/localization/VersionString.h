@@ -1,7 +1,8 @@
 #pragma once
 // The version label: "Quillvane v" and the application's version. Not localised.
-#include "localization/UiViews.h"
 #include "platform/core/Component.h"
+
+#include <string>
 
 namespace qv {
 

@@ -1,8 +1,10 @@
 #include "LocalizationFixture.h"
 #include "localization/FontManager.h"
 #include "localization/LanguageSelection.h"
+#include "localization/LocalizationModule.h"
 #include "localization/LocalizedString.h"
 #include "localization/VersionString.h"
+#include "platform/scene/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,8 @@ protected:
     }
     FontManager* Fonts() {
         auto fm = std::make_unique<FontManager>();
-        fm->defaultRegular = {"DejaVuSans.ttf", 0.5f};
-        fm->defaultHeadline = {"DejaVuSerif-Bold.ttf", 3.0f};
+        fm->defaultRegular = {Font::Load("DejaVuSans.ttf", nullptr), 0.5f};
+        fm->defaultHeadline = {Font::Load("DejaVuSerif-Bold.ttf", nullptr), 3.0f};
         return static_cast<FontManager*>(
             scene().CreateObject("Fonts")->AttachComponent(std::move(fm)));
     }
@@ -41,12 +43,13 @@ TEST_F(Labels, LabelShowsItsTextWithTheChosenFont) {
     EXPECT_EQ(TextOf(regular), "Ongedaan maken");
     EXPECT_EQ(TextOf(headline), "Only English"); // no Dutch cell: the default text
     EXPECT_EQ(TextOf(empty), "Alleen Nederlands");
-    auto* r = regular->GetComponent<FakeText>();
-    auto* h = headline->GetComponent<FakeText>();
-    EXPECT_EQ(r->fontFile, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-    EXPECT_FLOAT_EQ(r->spacing, 0.5f);
-    EXPECT_EQ(h->fontFile, "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
-    EXPECT_FLOAT_EQ(h->spacing, 3.0f);
+    auto* r = regular->GetComponent<Text>();
+    auto* h = headline->GetComponent<Text>();
+    ASSERT_TRUE(r->font && h->font);
+    EXPECT_EQ(r->font->name(), "DejaVuSans.ttf");
+    EXPECT_FLOAT_EQ(r->characterSpacing, 0.5f);
+    EXPECT_EQ(h->font->name(), "DejaVuSerif-Bold.ttf");
+    EXPECT_FLOAT_EQ(h->characterSpacing, 3.0f);
 
     LM::SetLanguage("en");
     EXPECT_EQ(TextOf(empty), "???");
@@ -75,26 +78,40 @@ TEST_F(Labels, LabelWithoutTextIsReported) {
     s->key = "undo";
     scene().CreateObject("Bare")->AttachComponent(std::move(s));
     EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{"LocalizedString 'undo' has no text component on its "
-                                        "object"}));
+              (std::vector<std::string>{"LocalizedString 'undo' has no Text on its object"}));
     LM::SetLanguage("de"); // and refreshing it does not fail
 }
 
 TEST_F(Labels, WithoutFontManagerTheDejaVuDefaultsAreUsed) {
-    SceneObject* label = Label("undo", true);
-    EXPECT_EQ(label->GetComponent<FakeText>()->fontFile,
-              "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    Text* t = Label("undo", true)->GetComponent<Text>();
+    ASSERT_TRUE(t->font);
+    EXPECT_EQ(t->font->name(), "DejaVuSans-Bold.ttf");
+    EXPECT_FLOAT_EQ(t->characterSpacing, FontManager::kHeadlineSpacing);
 }
 
-TEST_F(Labels, FontManagerReportsMissingFontFiles) {
+TEST_F(Labels, FontsAreAuthoredByFileName) {
+    RegisterLocalizationModule();
     LogCapture log;
-    auto fm = std::make_unique<FontManager>();
-    fm->defaultHeadline.font = "NoSuchFont.ttf";
-    scene().CreateObject("Fonts")->AttachComponent(std::move(fm));
-    EXPECT_EQ(log.Texts(LogLevel::Error),
-              (std::vector<std::string>{"FontManager field 'defaultHeadline': font file "
-                                        "'/usr/share/fonts/truetype/dejavu/NoSuchFont.ttf' not "
-                                        "found"}));
+    auto good = SceneLoader::FromText(engine(), R"({"objects": [{"name": "Fonts", "components": [
+        {"type": "FontManager", "defaultHeadline": {"font": "DejaVuSerif.ttf",
+         "characterSpacing": 7}}]}]})",
+                                      "fonts.scene", "fonts");
+    ASSERT_TRUE(good) << ::testing::PrintToString(log.Texts());
+    auto* fm = good->FindObjectOfType<FontManager>(true);
+    EXPECT_EQ(fm->defaultHeadline.font->name(), "DejaVuSerif.ttf");
+    EXPECT_FLOAT_EQ(fm->defaultHeadline.characterSpacing, 7.0f);
+    EXPECT_EQ(fm->defaultRegular.font->name(), "DejaVuSans.ttf");
+
+    auto bad = SceneLoader::FromText(engine(), R"({"objects": [{"name": "Fonts", "components": [
+        {"type": "FontManager", "defaultRegular": {"font": "NoSuchFont.ttf"}}]}]})",
+                                     "bad.scene", "bad");
+    EXPECT_FALSE(bad);
+    const auto errors = log.Texts(LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    for (const char* part :
+         {"bad.scene", "Fonts", "FontManager", "defaultRegular.font", "NoSuchFont.ttf"}) {
+        EXPECT_NE(errors[0].find(part), std::string::npos) << part << " in " << errors[0];
+    }
 }
 
 TEST_F(Labels, DropdownListsEachLanguageUnderItsOwnName) {
@@ -138,7 +155,7 @@ TEST_F(Labels, UnknownCurrentLanguageSelectsNothing) {
 
 TEST_F(Labels, VersionLabel) {
     SceneObject* o = scene().CreateObject("Version");
-    auto* t = o->AddComponent<FakeText>();
+    auto* t = o->AddComponent<Text>();
     o->AddComponent<VersionString>();
     EXPECT_EQ(t->text, "Quillvane v" + Application::version() + " ");
     LM::SetLanguage("fr"); // not localised

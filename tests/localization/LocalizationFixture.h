@@ -1,13 +1,14 @@
 #pragma once
 // A fresh translation table and preferences per test, a private assets folder for tables
 // written by the test, and stand-ins for the UI widgets the localisation components drive.
+#include "localization/DropdownView.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedString.h"
-#include "localization/UiViews.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/scene/Assets.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace qv::test {
-
-class FakeText : public Component, public ITextView {
-    QV_COMPONENT(FakeText)
-public:
-    std::string text;
-    std::string fontFile;
-    float spacing = -1.0f;
-    void SetText(const std::string& t) override { text = t; }
-    void SetFont(const std::string& f, float s) override {
-        fontFile = f;
-        spacing = s;
-    }
-};
 
 class FakeDropdown : public Component, public IDropdownView {
     QV_COMPONENT(FakeDropdown)
@@ -52,22 +40,6 @@ public:
     }
 };
 
-// A canvas whose local coordinates are the screen's, offset by `origin`, at depth z = 5.
-class FakeCanvas : public Component, public ICanvasView {
-    QV_COMPONENT(FakeCanvas)
-public:
-    Vec2 origin{100.0f, 50.0f};
-    Vec2 ScreenToLocal(Vec2 screen) const override { return screen - origin; }
-    Vec3 LocalToWorld(Vec2 local) const override { return Vec3(local + origin, 5.0f); }
-};
-
-class FakeRect : public Component, public IRectView {
-    QV_COMPONENT(FakeRect)
-public:
-    Vec2 pivot{0.5f};
-    void SetPivot(Vec2 p) override { pivot = p; }
-};
-
 class LocalizationTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -83,6 +55,7 @@ protected:
         Preferences::DeleteAll();
         Assets::SetRoot("");
         Device::SetMobile(false);
+        Device::SetScreen(1280, 720, 96.0f);
         SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "en_US");
     }
     // Makes csv the table the manager will load.
@@ -92,14 +65,14 @@ protected:
     }
     SceneObject* Label(const std::string& key, bool headline = false) {
         SceneObject* o = scene().CreateObject("Label " + key);
-        o->AddComponent<FakeText>();
+        o->AddComponent<Text>();
         auto s = std::make_unique<LocalizedString>();
         s->key = key;
         s->isHeadline = headline;
         o->AttachComponent(std::move(s));
         return o;
     }
-    static std::string TextOf(SceneObject* o) { return o->GetComponent<FakeText>()->text; }
+    static std::string TextOf(SceneObject* o) { return o->GetComponent<Text>()->text; }
 
     TempDir assets_;
 };

@@ -2,6 +2,8 @@
 #include "LocalizationFixture.h"
 #include "localization/TooltipActivator.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +16,18 @@ protected:
         LocalizationTest::SetUp();
         UseTable("key,en,nl\ntooltip_tele1,Set an anchor,Zet een anker\n");
         SceneObject* canvas = scene().CreateObject("Canvas");
-        canvas->AddComponent<FakeCanvas>();
+        canvas->AddComponent<Canvas>();
         panel_ = scene().CreateObject("Tooltip", &canvas->transform());
-        rect_ = panel_->AddComponent<FakeRect>();
+        rect_ = panel_->AddComponent<RectTransform>();
+        rect_->sizeDelta = Vec2(200.0f, 40.0f);
         SceneObject* label = scene().CreateObject("Text", &panel_->transform());
-        text_ = label->AddComponent<FakeText>();
+        label->AddComponent<RectTransform>();
+        text_ = label->AddComponent<Text>();
         auto tip = std::make_unique<Tooltip>();
-        tip->text.Set(text_);
+        tip->text = text_;
         panel_->AttachComponent(std::move(tip));
         button_ = scene().CreateObject("Button");
+        Step(); // the canvas fits itself to the screen
     }
     TooltipActivator* Activator(bool right = true, bool bottom = true) {
         auto a = std::make_unique<TooltipActivator>();
@@ -51,8 +56,8 @@ protected:
 
     SceneObject* panel_ = nullptr;
     SceneObject* button_ = nullptr;
-    FakeRect* rect_ = nullptr;
-    FakeText* text_ = nullptr;
+    RectTransform* rect_ = nullptr;
+    Text* text_ = nullptr;
     Vec2 mouse_{300.0f, 200.0f};
 };
 
@@ -69,8 +74,8 @@ TEST_F(Tooltips, RestingPointerShowsTheTextAfterTheWait) {
     Step(2);
     EXPECT_TRUE(panel_->activeSelf());
     EXPECT_EQ(text_->text, "Set an anchor");
-    EXPECT_EQ(panel_->transform().position(), Vec3(300.0f, 200.0f, 5.0f));
-    EXPECT_EQ(Tooltip::pos, Vec2(200.0f, 150.0f));
+    EXPECT_EQ(panel_->transform().position(), Vec3(300.0f, 200.0f, 0.0f));
+    EXPECT_EQ(Tooltip::pos, Vec2(300.0f - 640.0f, 200.0f - 360.0f)); // origin: screen centre
     EXPECT_EQ(rect_->pivot, Vec2(0.0f, 1.0f));
 }
 
@@ -138,6 +143,16 @@ TEST_F(Tooltips, SidesSetThePivot) {
         Tooltip::Show("x", c.right, c.bottom);
         EXPECT_EQ(rect_->pivot, c.pivot) << c.right << c.bottom;
     }
+}
+
+TEST_F(Tooltips, LeftAndAboveHangsTheLowerRightCornerAtThePointer) {
+    Input::InjectMouseMove(mouse_);
+    Tooltip::Show("x", false, false);
+    Step(); // a layout pass of the canvas
+    Vec3 corners[4];
+    rect_->GetWorldCorners(corners);
+    EXPECT_EQ(corners[3], Vec3(mouse_, 0.0f));
+    EXPECT_EQ(corners[1], Vec3(mouse_.x - 200.0f, mouse_.y + 40.0f, 0.0f));
 }
 
 TEST_F(Tooltips, NoneOnMobile) {
