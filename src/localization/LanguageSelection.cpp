@@ -8,25 +8,28 @@
 namespace qv {
 
 void LanguageSelection::Awake() {
-    dropdown = IDropdownView::FindOn(gameObject());
-    IDropdownView* list = view();
+    dropdown = GetComponent<Dropdown>();
+    Dropdown* list = dropdown.get();
     if (!list) {
-        Log::Error("LanguageSelection has no dropdown on its object", this);
+        Log::Error("LanguageSelection has no Dropdown on its object", this);
         return;
     }
     // The language list comes from the table, so the dropdown must not depend on a label
     // having loaded it first.
     LocalizationManager::Init();
     languages = LocalizationManager::GetLanguages();
-    list->ClearOptions();
+    std::vector<std::string> names;
     for (const std::string& code : languages) {
-        list->AddOption(LocalizationManager::GetStringInLanguage(kNameKey, code));
+        names.push_back(LocalizationManager::GetStringInLanguage(kNameKey, code));
     }
+    list->ClearOptions();
+    list->AddOptions(names);
+    // -1 when the current language is not in the table; the dropdown brings it into range.
     auto it = std::find(languages.begin(), languages.end(), LocalizationManager::currentLanguage);
     list->SetValueWithoutNotify(it == languages.end() ? -1
                                                       : static_cast<int>(it - languages.begin()));
     Handle<LanguageSelection> self(this);
-    list->AddValueChangedListener([self](int selected) {
+    list->onValueChanged.AddListener([self](int selected) {
         if (self) {
             self->OnChange(selected);
         }

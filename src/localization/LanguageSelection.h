@@ -1,8 +1,8 @@
 #pragma once
 // The language dropdown: lists the table's languages, each under its own name, selects the
 // current one and switches the language when the player picks another.
-#include "localization/DropdownView.h"
 #include "platform/core/Component.h"
+#include "platform/ui/Dropdown.h"
 
 #include <string>
 #include <vector>
@@ -14,16 +14,13 @@ class LanguageSelection : public Component {
 public:
     static constexpr const char* kNameKey = "language_name";
 
-    Handle<Component> dropdown;         // the dropdown on the same object
+    Handle<Dropdown> dropdown;          // the dropdown on the same object
     std::vector<std::string> languages; // codes in the dropdown's order
 
     void OnChange(int selected);
 
 protected:
     void Awake() override;
-
-private:
-    IDropdownView* view() const { return dynamic_cast<IDropdownView*>(dropdown.get()); }
 };
 
 } // namespace qv

@@ -26,11 +26,19 @@ protected:
         return static_cast<FontManager*>(
             scene().CreateObject("Fonts")->AttachComponent(std::move(fm)));
     }
-    FakeDropdown* Dropdown() {
+    Dropdown* LanguageDropdown() {
         SceneObject* o = scene().CreateObject("Language");
-        auto* d = o->AddComponent<FakeDropdown>();
+        auto* d = o->AddComponent<Dropdown>();
+        d->options = {{"stale", nullptr}};
         o->AddComponent<LanguageSelection>();
         return d;
+    }
+    static std::vector<std::string> Options(const Dropdown* d) {
+        std::vector<std::string> out;
+        for (const auto& o : d->options) {
+            out.push_back(o.text);
+        }
+        return out;
     }
 };
 
@@ -116,41 +124,44 @@ TEST_F(Labels, FontsAreAuthoredByFileName) {
 
 TEST_F(Labels, DropdownListsEachLanguageUnderItsOwnName) {
     LM::SetLanguage("es");
-    FakeDropdown* d = Dropdown();
-    EXPECT_EQ(d->options,
+    Dropdown* d = LanguageDropdown();
+    EXPECT_EQ(Options(d),
               (std::vector<std::string>{"English", "Nederlands", "Français", "Deutsch", "Italiano",
                                         "Polski", "Português (Brasil)", "Español", "Türkçe"}));
-    EXPECT_EQ(d->value, 7);
+    EXPECT_EQ(d->value(), 7);
     EXPECT_EQ(d->GetComponent<LanguageSelection>()->languages, LM::GetLanguages());
 }
 
 TEST_F(Labels, DropdownCreatedFirstStillLoadsTheTable) {
-    FakeDropdown* d = Dropdown();
+    Dropdown* d = LanguageDropdown();
     EXPECT_EQ(d->options.size(), 9u);
-    EXPECT_EQ(d->value, 0); // the system language of the tests is English
+    EXPECT_EQ(d->value(), 0); // the system language of the tests is English
 }
 
 TEST_F(Labels, PickingALanguageSwitchesLabelsAndIsRemembered) {
     SceneObject* label = Label("undo");
-    FakeDropdown* d = Dropdown();
-    d->Pick(3);
+    Dropdown* d = LanguageDropdown();
+    d->SetValue(3); // as a click on the fourth option does
     EXPECT_EQ(TextOf(label), "Rückgängig");
     EXPECT_EQ(Preferences::GetString("LANGUAGE"), "de");
     LM::Reset();
     EXPECT_EQ(LM::GetString("undo"), "Rückgängig");
 }
 
-TEST_F(Labels, UnknownCurrentLanguageSelectsNothing) {
+TEST_F(Labels, UnknownCurrentLanguageChangesNothingUntilPicked) {
     Preferences::SetString("LANGUAGE", "xx");
-    FakeDropdown* d = Dropdown();
-    EXPECT_EQ(d->value, -1);
+    Dropdown* d = LanguageDropdown();
+    auto* selection = d->GetComponent<LanguageSelection>();
+    EXPECT_EQ(d->value(), 0); // the dropdown's own answer to "none"
     LogCapture log;
-    d->Pick(-1);
-    d->Pick(9);
+    selection->OnChange(-1);
+    selection->OnChange(9);
     EXPECT_EQ(log.Texts(LogLevel::Error),
               (std::vector<std::string>{"LanguageSelection: option -1 names no language",
                                         "LanguageSelection: option 9 names no language"}));
     EXPECT_EQ(LM::GetCurrentLanguage(), "xx");
+    d->SetValue(1);
+    EXPECT_EQ(LM::GetCurrentLanguage(), "nl");
 }
 
 TEST_F(Labels, VersionLabel) {

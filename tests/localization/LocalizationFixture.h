@@ -1,7 +1,6 @@
 #pragma once
 // A fresh translation table and preferences per test, a private assets folder for tables
 // written by the test, and stand-ins for the UI widgets the localisation components drive.
-#include "localization/DropdownView.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedString.h"
 #include "platform/core/Log.h"
@@ -18,27 +17,6 @@
 #include <vector>
 
 namespace qv::test {
-
-class FakeDropdown : public Component, public IDropdownView {
-    QV_COMPONENT(FakeDropdown)
-public:
-    std::vector<std::string> options{"stale"};
-    int value = 0;
-    std::vector<std::function<void(int)>> listeners;
-    void ClearOptions() override { options.clear(); }
-    void AddOption(const std::string& t) override { options.push_back(t); }
-    void SetValueWithoutNotify(int i) override { value = i; }
-    void AddValueChangedListener(std::function<void(int)> fn) override {
-        listeners.push_back(std::move(fn));
-    }
-    // The player picks an option.
-    void Pick(int i) {
-        value = i;
-        for (auto& fn : listeners) {
-            fn(i);
-        }
-    }
-};
 
 class LocalizationTest : public EngineTest {
 protected:
