@@ -46,6 +46,13 @@ public:
     virtual void EndRecord() = 0;
     virtual bool BeginArray(const char* name, size_t& size) = 0;
     virtual void EndArray() = 0;
+
+    // A reader's value was well-formed but names nothing usable (an unknown mesh, say); readers
+    // report it like any other bad field, writers ignore it.
+    virtual void Reject(const char* name, const std::string& why) {
+        (void)name;
+        (void)why;
+    }
 };
 
 template <class T> struct IsHandle : std::false_type {};

@@ -17,6 +17,11 @@ void JsonFieldReader::Fail(const std::string& path, const std::string& why) {
     errors_.push_back("field '" + path + "': " + why);
 }
 
+void JsonFieldReader::Reject(const char* name, const std::string& why) {
+    const Frame& f = stack_.back();
+    Fail(f.path.empty() ? std::string(name) : f.path + "." + name, why);
+}
+
 const json* JsonFieldReader::Take(const char* name, std::string& path) {
     Frame& f = stack_.back();
     if (f.isArray) {

@@ -40,6 +40,7 @@ public:
     void EndRecord() override;
     bool BeginArray(const char* name, size_t& size) override;
     void EndArray() override;
+    void Reject(const char* name, const std::string& why) override;
 
 private:
     struct Frame {

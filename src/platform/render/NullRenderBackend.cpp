@@ -1,7 +1,19 @@
 #include "platform/device/Device.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/Texture2D.h"
 
 namespace qv {
+
+RenderBackend::RenderBackend() {
+    current_ = this;
+}
+
+RenderBackend::~RenderBackend() {
+    if (current_ == this) {
+        current_ = nullptr;
+    }
+}
 
 namespace {
 
@@ -22,6 +34,13 @@ public:
     }
     bool closeRequested() const override { return false; }
     bool headless() const override { return true; }
+    bool Capture(Camera& camera, Texture2D& into, std::string*) override {
+        const bool clears = camera.clearFlags == CameraClearFlags::SolidColor ||
+                            camera.clearFlags == CameraClearFlags::Skybox;
+        const Color c = clears ? camera.backgroundColor : Color(0.0f);
+        into = Texture2D(into.width(), into.height(), c);
+        return true;
+    }
 };
 
 } // namespace

@@ -7,10 +7,14 @@
 
 namespace qv {
 
+class Camera;
+class Texture2D;
+
 struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false; // borderless full-screen window at the display's native size
+    bool exclusive = false;  // with fullscreen: a real full-screen mode at the native size
     bool vsync = true;
     int frameCap = 0; // frames per second at most when vsync is off; 0 for none
     std::string title = "Quillvane";
@@ -18,7 +22,14 @@ struct WindowOptions {
 
 class RenderBackend {
 public:
-    virtual ~RenderBackend() = default;
+    RenderBackend();
+    virtual ~RenderBackend();
+    RenderBackend(const RenderBackend&) = delete;
+    RenderBackend& operator=(const RenderBackend&) = delete;
+
+    // The backend of this run (the last one made and not yet destroyed), or null.
+    static RenderBackend* current() { return current_; }
+
     // Window and input events: injects keys, pointer and touches into Input, follows resizes
     // (Device screen size), and notes a close request.
     virtual void PollEvents() = 0;
@@ -28,6 +39,13 @@ public:
     virtual bool Screenshot(const std::string& pngPath, std::string* error) = 0;
     virtual bool closeRequested() const = 0;
     virtual bool headless() const = 0;
+    // Renders `camera` now, off screen, into `into` at the picture's size (its target and its
+    // image pass as usual, the UI not), and leaves the camera as it was. The null backend
+    // draws no geometry: the picture holds only what the camera clears to.
+    virtual bool Capture(Camera& camera, Texture2D& into, std::string* error) = 0;
+
+private:
+    static inline RenderBackend* current_ = nullptr;
 };
 
 // Draws nothing; screen size from the options.

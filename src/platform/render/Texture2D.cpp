@@ -3,10 +3,14 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace qv {
 
@@ -24,6 +28,65 @@ Texture2D::Texture2D(int width, int height, Color fill) : width_(width), height_
         pixels_[i + 2] = ToByte(fill.b);
         pixels_[i + 3] = ToByte(fill.a);
     }
+}
+
+Texture2D::Texture2D(const Texture2D& o)
+    : filterMode(o.filterMode), wrapMode(o.wrapMode), name(o.name), width_(o.width_),
+      height_(o.height_), pixels_(o.pixels_) {}
+
+Texture2D& Texture2D::operator=(const Texture2D& o) {
+    if (this != &o) {
+        filterMode = o.filterMode;
+        wrapMode = o.wrapMode;
+        name = o.name;
+        width_ = o.width_;
+        height_ = o.height_;
+        pixels_ = o.pixels_;
+        ++version_; // keeps our native texture, refilled on the next draw
+    }
+    return *this;
+}
+
+std::vector<uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<uint8_t> out;
+    if (width_ <= 0 || height_ <= 0) {
+        return out;
+    }
+    // Our rows run bottom to top; PNG wants the top row first.
+    const size_t stride = static_cast<size_t>(width_) * 4;
+    std::vector<uint8_t> flipped(pixels_.size());
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(flipped.data() + static_cast<size_t>(height_ - 1 - y) * stride,
+                    pixels_.data() + static_cast<size_t>(y) * stride, stride);
+    }
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+            const auto* b = static_cast<const uint8_t*>(data);
+            v->insert(v->end(), b, b + size);
+        },
+        &out, width_, height_, 4, flipped.data(), static_cast<int>(stride));
+    return out;
+}
+
+bool Texture2D::WritePNG(const std::string& path, std::string* error) const {
+    const std::vector<uint8_t> png = EncodeToPNG();
+    if (png.empty()) {
+        if (error) {
+            *error = "'" + path + "': nothing to encode (empty picture)";
+        }
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+        if (error) {
+            *error = "'" + path + "' could not be written";
+        }
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {

@@ -2,6 +2,7 @@
 // A texture kept on the CPU as RGBA8 pixels (rows bottom to top). The renderer backend uploads
 // it when its version changes; headless runs never upload.
 #include "platform/core/Math.h"
+#include "platform/render/GpuRelease.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,10 +12,15 @@
 namespace qv {
 
 enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Clamp, Repeat };
 
 class Texture2D {
 public:
     Texture2D(int width, int height, Color fill = Color(1.0f));
+    ~Texture2D() { GpuRelease::Release(nativeOwner, GpuObject::Texture, nativeHandle); }
+    // Copies the pixels and settings; the copy gets its own native texture when drawn.
+    Texture2D(const Texture2D& o);
+    Texture2D& operator=(const Texture2D& o);
     // Reads a PNG (or any stb_image format); null with a logged error naming the file.
     static std::shared_ptr<Texture2D> Load(const std::string& path);
     // A small texture of one colour.
@@ -33,11 +39,18 @@ public:
     uint32_t version() const { return version_; }
     void MarkChanged() { ++version_; }
 
+    // The picture as a PNG file's bytes (rows top to bottom, as PNG stores them).
+    std::vector<uint8_t> EncodeToPNG() const;
+    // Writes EncodeToPNG() to `path`; false with a reason naming the file when it cannot.
+    bool WritePNG(const std::string& path, std::string* error) const;
+
     FilterMode filterMode = FilterMode::Bilinear;
+    WrapMode wrapMode = WrapMode::Clamp;
     std::string name;
     // Backend state.
-    uint32_t nativeHandle = 0;
-    uint32_t nativeVersion = 0;
+    mutable uint32_t nativeHandle = 0;
+    mutable uint32_t nativeVersion = 0;
+    mutable uint32_t nativeOwner = 0; // backend generation that made nativeHandle
 
 private:
     int width_;
