@@ -1,0 +1,94 @@
+#include "platform/backend/audio/SdlMixer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/Wav.h"
+#include "platform/core/Log.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+// SDL's dummy driver plays into nothing at the pace of a real device, so these run anywhere.
+class SdlMixerTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+
+    AudioClip Clip(const std::string& name, float seconds) {
+        const std::string file = dir_.File(name + ".wav");
+        std::string error;
+        const auto frames = static_cast<size_t>(seconds * 22050);
+        EXPECT_TRUE(WriteWav(file, std::vector<float>(frames, 0.1f), 22050, 1, error)) << error;
+        return AudioClip(name, file, seconds, 22050, 1, frames);
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(SdlMixerTest, NoDeviceGivesNullAndTheReason) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string why;
+    EXPECT_EQ(CreateSdlMixer(&why), nullptr);
+    EXPECT_THAT(why, StartsWith("no audio: "));
+    EXPECT_EQ(CreateSdlMixer(nullptr), nullptr);
+}
+
+TEST_F(SdlMixerTest, PlaysStopsAndAdjustsVoices) {
+    std::string why;
+    auto mixer = CreateSdlMixer(&why);
+    ASSERT_TRUE(mixer) << why;
+    const AudioClip clip = Clip("long", 5.0f);
+    const int a = mixer->Play(clip, 0.5f, false);
+    const int b = mixer->Play(clip, 1.0f, true);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(mixer->IsPlaying(a));
+    mixer->SetVolume(a, 0.1f);
+    mixer->Stop(a);
+    EXPECT_FALSE(mixer->IsPlaying(a));
+    EXPECT_TRUE(mixer->IsPlaying(b));
+    // A stopped voice stays stopped when its channel is reused.
+    const int c = mixer->Play(clip, 1.0f, false);
+    EXPECT_TRUE(mixer->IsPlaying(c));
+    EXPECT_FALSE(mixer->IsPlaying(a));
+    mixer->Stop(a);
+    EXPECT_TRUE(mixer->IsPlaying(c));
+    EXPECT_FALSE(mixer->IsPlaying(0));
+}
+
+TEST_F(SdlMixerTest, MoreVoicesThanChannelsStillPlay) {
+    auto mixer = CreateSdlMixer(nullptr);
+    ASSERT_TRUE(mixer);
+    const AudioClip clip = Clip("step", 5.0f);
+    std::vector<int> voices;
+    for (int i = 0; i < 70; ++i) {
+        voices.push_back(mixer->Play(clip, 1.0f, false));
+    }
+    for (int v : voices) {
+        EXPECT_TRUE(mixer->IsPlaying(v)) << v;
+    }
+}
+
+TEST_F(SdlMixerTest, AnUndecodableClipLogsOnceAndStaysSilent) {
+    auto mixer = CreateSdlMixer(nullptr);
+    ASSERT_TRUE(mixer);
+    const std::string file = dir_.File("broken.wav");
+    std::ofstream(file, std::ios::binary) << "RIFF....WAVEgarbage";
+    const AudioClip clip("sfx/broken", file, 1.0f, 22050, 1, 22050);
+    LogCapture log;
+    EXPECT_EQ(mixer->Play(clip, 1.0f, false), 0);
+    EXPECT_EQ(mixer->Play(clip, 1.0f, false), 0);
+    EXPECT_THAT(log.Texts(LogLevel::Error),
+                ElementsAre(StartsWith("audio clip 'sfx/broken' (" + file + "): ")));
+}
+
+} // namespace
+} // namespace qv
