@@ -113,7 +113,11 @@ void TweenTimeline::Complete(bool withCallbacks) {
     }
     const auto self = shared_from_this();
     silent_ = !withCallbacks;
-    AdvanceTo(Duration());
+    // Callbacks run on the way may append to the sequence; its new end is reached too.
+    for (double end = -1.0; active_ && Duration() > end;) {
+        end = Duration();
+        AdvanceTo(end);
+    }
     silent_ = false;
     if (active_) {
         Finish(withCallbacks);

@@ -148,6 +148,12 @@ TEST_F(SequenceControlTest, CallbackAppendingToItsOwnSequenceExtendsIt) {
     Wait(0.25f);
     EXPECT_EQ(Labels(), (std::vector<std::string>{"added"}));
     EXPECT_FALSE(s.IsActive());
+
+    // Completing at once also reaches what callbacks append on the way.
+    TweenSequence c = Tween::Sequence();
+    c.AppendCallback([&] { c.AppendInterval(5.0f).AppendCallback(Mark("added on complete")); });
+    c.Complete(true);
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"added", "added on complete"}));
 }
 
 TEST_F(SequenceControlTest, EndlessLoopRestartsFromTheFirstRoundsStartValues) {

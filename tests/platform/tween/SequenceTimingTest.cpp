@@ -177,6 +177,19 @@ INSTANTIATE_TEST_SUITE_P(Sequence, TimingTest,
                                     std::get<1>(p.param);
                          });
 
+TEST_F(TweenTest, CallbackSeesRunningTweensAtItsOwnTime) {
+    // Frames of 0.25 s: the callback at 0.3 s runs inside the second frame, with the move at
+    // 0.3 of its way, and the move still ends the frame at 0.5.
+    SceneObject* o = scene().CreateObject("Mover");
+    float seen = -1.0f;
+    TweenSequence seq = Tween::Sequence();
+    seq.Append(Tween::Move(o->transform(), Vec3(1, 0, 0), 1.0f).SetEase(Ease::Linear));
+    seq.InsertCallback(0.3f, [&] { seen = o->transform().position().x; });
+    Step(2, 0.25f);
+    EXPECT_NEAR(seen, 0.3f, 1e-5f);
+    EXPECT_NEAR(o->transform().position().x, 0.5f, 1e-5f);
+}
+
 // Values inside a sequence follow its schedule exactly, however the frames fall: time a step
 // did not use carries on into the next one.
 struct FrameCase {
