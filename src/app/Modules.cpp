@@ -2,8 +2,10 @@
 
 #include "camera/CameraModule.h"
 #include "localization/LocalizationModule.h"
+#include "platform/events/EventSystem.h"
+#include "platform/physics/Registration.h"
 #include "platform/reflect/ComponentRegistry.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/tween/TweenManager.h"
 
 namespace qv {
@@ -15,7 +17,8 @@ void RegisterModules() {
     }
     done = true;
     // Engine layer.
-    ComponentRegistry::instance().Register<Camera>();
+    RegisterRenderComponents();
+    RegisterPhysicsAudioComponents();
     // Game.
     RegisterCameraModule();
     RegisterLocalizationModule();
@@ -23,6 +26,7 @@ void RegisterModules() {
 
 void InstallSystems(Engine& engine) {
     TweenManager::Install(engine);
+    EventSystem::Install(engine);
 }
 
 } // namespace qv

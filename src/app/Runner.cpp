@@ -5,6 +5,8 @@
 #include "app/ScriptPlayer.h"
 #include "app/StateFile.h"
 #include "localization/LocalizationModule.h"
+#include "platform/audio/Mixer.h"
+#include "platform/backend/audio/SdlMixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -65,6 +67,20 @@ int Run(const Options& o) {
             return 1;
         }
     }
+
+    // Sound: the audio device in a window, a silent mixer with the same timing otherwise.
+    std::unique_ptr<Mixer> mixer;
+    if (!o.headless) {
+        std::string why;
+        mixer = CreateSdlMixer(&why);
+        if (!mixer) {
+            Log::Info("no sound: " + why);
+        }
+    }
+    Mixer::Install(mixer ? std::move(mixer) : CreateNullMixer());
+    struct MixerOff {
+        ~MixerOff() { Mixer::Install(nullptr); }
+    } mixerOff;
 
     // Headless runs keep a virtual clock, so time-outs and waits are deterministic.
     VirtualClock virtualClock;

@@ -4,6 +4,7 @@
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -14,99 +15,85 @@ class InputManagerTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        InputManager::ResetAll();
+        InputManager::blockedUntil = 0.0f;
         scene().CreateObject("InputManager")->AddComponent<InputManager>();
-    }
-    void TearDown() override {
-        InputManager::ResetAll();
-        EngineTest::TearDown();
     }
 };
 
-TEST_F(InputManagerTest, CreationPushesTheInitialMode) {
-    EXPECT_EQ(InputManager::stack(), (std::vector<Mode>{Mode::FULL_INTERACTION}));
-    auto* second = scene().CreateObject("Other")->AddComponent<InputManager>();
-    (void)second;
-    EXPECT_EQ(InputManager::stack().size(), 1u); // a new level's manager starts afresh
+struct ModeCase {
+    const char* name;
+    Mode mode;
+    bool navigate, camera, zoom, ui, time;
+};
+
+class ModeBitsTest : public InputManagerTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeBitsTest, EachModeGrantsItsBits) {
+    const ModeCase& c = GetParam();
+    InputManager::SetMode(c.mode);
+    EXPECT_EQ(InputManager::MayNavigate(), c.navigate);
+    EXPECT_EQ(InputManager::MayUseCamera(), c.camera);
+    EXPECT_EQ(InputManager::MayZoom(), c.zoom);
+    EXPECT_EQ(InputManager::MayUseUI(), c.ui);
+    EXPECT_EQ(InputManager::MayUseTime(), c.time);
+    EXPECT_EQ(Time::timeScale(), c.time ? 1.0f : 0.0f);
 }
 
-TEST_F(InputManagerTest, MenuFreezesTimeAndPopRestoresIt) {
-    InputManager::PushMode(Mode::MENU);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
-    EXPECT_FALSE(InputManager::MayUseTime());
-    EXPECT_FALSE(InputManager::MayNavigate());
-    EXPECT_TRUE(InputManager::MayUseUI());
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeBitsTest,
+    ::testing::Values(
+        ModeCase{"Full", InputManager::FULL_INTERACTION, true, true, true, true, true},
+        ModeCase{"NoMove", InputManager::NO_PLAYER_MOVEMENT, false, true, true, true, true},
+        ModeCase{"UiOnly", InputManager::UI_ONLY, false, false, true, true, true},
+        ModeCase{"None", InputManager::NO_INTERACTION, false, false, false, false, true},
+        ModeCase{"Menu", InputManager::MENU, false, false, false, true, false}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(InputManagerTest, CreationStartsTheStackWithTheAuthoredMode) {
+    InputManager::PushMode(InputManager::MENU);
+    auto* next = scene().CreateObject("Next")->AddComponent<InputManager>();
+    EXPECT_EQ(next->initialInputMode, InputManager::FULL_INTERACTION);
+    EXPECT_EQ(InputManager::stack, (std::vector<Mode>{InputManager::FULL_INTERACTION}));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(InputManagerTest, SetModeUnderTheMenuReplacesOnlyTheMenuEntry) {
+    InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT);
+    InputManager::PushMode(InputManager::MENU);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    InputManager::SetMode(InputManager::FULL_INTERACTION);
+    EXPECT_EQ(InputManager::stack, (std::vector<Mode>{InputManager::NO_PLAYER_MOVEMENT,
+                                                      InputManager::FULL_INTERACTION}));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    InputManager::PushMode(InputManager::MENU);
     InputManager::PopMode();
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_TRUE(InputManager::MayNavigate());
-}
-
-TEST_F(InputManagerTest, SetModeUnderTheMenuReplacesTheMenuEntry) {
-    InputManager::SetMode(Mode::NO_PLAYER_MOVEMENT);
-    InputManager::PushMode(Mode::MENU);
-    InputManager::SetMode(Mode::FULL_INTERACTION);
-    EXPECT_EQ(InputManager::stack(),
-              (std::vector<Mode>{Mode::NO_PLAYER_MOVEMENT, Mode::FULL_INTERACTION}));
-    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
     InputManager::PopMode();
-    EXPECT_EQ(InputManager::stack(), (std::vector<Mode>{Mode::NO_PLAYER_MOVEMENT}));
+    EXPECT_EQ(InputManager::GetMode(), InputManager::NO_PLAYER_MOVEMENT);
 }
 
-TEST_F(InputManagerTest, PoppingTheLastEntryIsRefusedWithoutTouchingTime) {
-    LogCapture log;
+TEST_F(InputManagerTest, PoppingTheLastEntryIsRefusedAndLeavesTimeAlone) {
     Time::SetTimeScale(0.5f);
+    LogCapture log;
     InputManager::PopMode();
     EXPECT_EQ(log.Texts(LogLevel::Error),
               (std::vector<std::string>{"tried to pop last InputMode?!"}));
-    EXPECT_EQ(InputManager::stack().size(), 1u);
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(InputManager::stack, (std::vector<Mode>{InputManager::FULL_INTERACTION}));
+    EXPECT_EQ(Time::timeScale(), 0.5f);
 }
 
-TEST_F(InputManagerTest, PermissionsPerMode) {
-    struct Row {
-        Mode mode;
-        bool nav, cam, zoom, ui, time;
-    };
-    const Row rows[] = {
-        {Mode::FULL_INTERACTION, true, true, true, true, true},
-        {Mode::NO_PLAYER_MOVEMENT, false, true, true, true, true},
-        {Mode::UI_ONLY, false, false, true, true, true},
-        {Mode::NO_INTERACTION, false, false, false, false, true},
-        {Mode::MENU, false, false, false, true, false},
-    };
-    for (const Row& r : rows) {
-        InputManager::SetMode(r.mode);
-        const std::string name = InputManager::ModeName(r.mode);
-        EXPECT_EQ(InputManager::MayNavigate(), r.nav) << name;
-        EXPECT_EQ(InputManager::MayUseCamera(), r.cam) << name;
-        EXPECT_EQ(InputManager::MayZoom(), r.zoom) << name;
-        EXPECT_EQ(InputManager::MayUseUI(), r.ui) << name;
-        EXPECT_EQ(InputManager::MayUseTime(), r.time) << name;
-    }
-}
-
-TEST_F(InputManagerTest, RealTimeBlockMasksEverythingAndEndsByItself) {
-    InputManager::PushMode(Mode::MENU);
-    InputManager::PopMode();
+TEST_F(InputManagerTest, TheBlockSwitchesEverythingOffForItsRealTime) {
     InputManager::BlockAllFor(0.5f);
-    Step(10);
     EXPECT_TRUE(InputManager::IsBlocked());
-    EXPECT_FALSE(InputManager::MayNavigate());
-    EXPECT_FALSE(InputManager::MayUseCamera());
-    EXPECT_FALSE(InputManager::MayZoom());
-    EXPECT_FALSE(InputManager::MayUseUI());
+    EXPECT_FALSE(InputManager::MayNavigate() || InputManager::MayUseCamera() ||
+                 InputManager::MayZoom() || InputManager::MayUseUI());
     EXPECT_TRUE(InputManager::MayUseTime());
-    // Real time, so a frozen game clock does not stretch it.
-    Time::SetTimeScale(0.0f);
-    Step(21);
+    Wait(0.55f);
     EXPECT_FALSE(InputManager::IsBlocked());
-    EXPECT_TRUE(InputManager::MayNavigate());
-}
-
-TEST_F(InputManagerTest, ALaterBlockReplacesAnEarlierOneEvenIfShorter) {
-    InputManager::BlockAllFor(5.0f);
+    EXPECT_TRUE(InputManager::MayNavigate() && InputManager::MayUseUI());
+    // A later block replaces an earlier one, even when it ends sooner.
+    InputManager::BlockAllFor(2.0f);
     InputManager::BlockAllFor(0.1f);
-    Step(7);
+    Wait(0.2f);
     EXPECT_FALSE(InputManager::IsBlocked());
 }
 

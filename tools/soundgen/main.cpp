@@ -1,5 +1,6 @@
 // Synthesises the game's sound effects and music from recipes into 16-bit mono WAV files.
 //   soundgen RECIPES.json OUTPUT_DIR
+// A recipe named "step1" becomes OUTPUT_DIR/audio/step1.wav, the clip at resource path "step1".
 // Deterministic: the same recipes give the same bytes.
 #include <nlohmann/json.hpp>
 
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rate = recipes.value("rate", 22050);
-    const std::filesystem::path outDir = argv[2];
+    const std::filesystem::path outDir = std::filesystem::path(argv[2]) / "audio";
     int written = 0;
     uint32_t seed = 7;
     const json effects = recipes.value("effects", json::object());

@@ -21,6 +21,7 @@
 // touch releases without a click. Hover is updated before press and release in a frame, so a
 // release lands on what is under the pointer at that moment.
 #include "platform/core/Handle.h"
+#include "platform/core/SceneObject.h"
 #include "platform/events/PhysicsRaycaster.h"
 #include "platform/input/PointerEvents.h"
 
