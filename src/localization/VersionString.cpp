@@ -6,17 +6,17 @@
 
 namespace qv {
 
-std::string VersionString::Text() {
+std::string VersionString::VersionText() {
     return "Quillvane v" + Application::version() + " ";
 }
 
 void VersionString::Awake() {
-    auto* label = GetComponent<qv::Text>();
+    auto* label = GetComponent<Text>();
     if (!label) {
         Log::Error("VersionString has no Text on its object", this);
         return;
     }
-    label->text = Text();
+    label->text = VersionText();
 }
 
 } // namespace qv

@@ -9,7 +9,7 @@ namespace qv {
 class VersionString : public Component {
     QV_COMPONENT(VersionString)
 public:
-    static std::string Text();
+    static std::string VersionText();
 
 protected:
     void Awake() override;
