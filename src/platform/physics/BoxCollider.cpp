@@ -2,6 +2,8 @@
 
 #include "platform/reflect/FieldVisitor.h"
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -19,11 +21,19 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     if (std::abs(glm::determinant(linear)) < 1e-12f) {
         return false;
     }
-    const Mat4 toLocal = glm::inverse(toWorld);
+    const Vec3 half = glm::abs(size) * 0.5f;
+    // A sphere around the box turns most rays away before the inverse is needed.
+    const Vec3 c = Vec3(toWorld * Vec4(center, 1.0f)) - ray.origin;
+    const float r = half.x * glm::length(linear[0]) + half.y * glm::length(linear[1]) +
+                    half.z * glm::length(linear[2]) + kSurfaceTolerance;
+    const float along = glm::dot(c, ray.direction);
+    if (glm::dot(c, c) - along * along > r * r || along + r < 0.0f || along - r > maxDistance) {
+        return false;
+    }
+    const Mat4 toLocal = glm::affineInverse(toWorld);
     // The affine map keeps the ray parameter, so t below is the world distance along the ray.
     const Vec3 o = Vec3(toLocal * Vec4(ray.origin, 1.0f));
     const Vec3 d = Vec3(toLocal * Vec4(ray.direction, 0.0f));
-    const Vec3 half = glm::abs(size) * 0.5f;
     const Vec3 lo = center - half;
     const Vec3 hi = center + half;
 
