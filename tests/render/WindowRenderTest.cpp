@@ -365,3 +365,20 @@ TEST_F(WindowRenderTest, CloseRequestsAreNoted) {
 
 } // namespace
 } // namespace qv
+
+namespace {
+
+// SDL video stays up for the whole run, so the GL driver is not unloaded between windows; the
+// leak checker can then name the driver's own one-time allocations, which we suppress.
+class KeepVideo : public ::testing::Environment {
+public:
+    void SetUp() override { SDL_InitSubSystem(SDL_INIT_VIDEO); }
+};
+[[maybe_unused]] const auto* const kKeepVideo = ::testing::AddGlobalTestEnvironment(new KeepVideo);
+
+} // namespace
+
+// Read by the leak checker in sanitizer builds: SDL's D-Bus connection lives until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
