@@ -10,7 +10,7 @@ namespace qv {
 void Image::Reflect(FieldVisitor& v) {
     Graphic::Reflect(v);
     QV_FIELD(v, sprite);
-    QV_FIELD(v, type);
+    QV_FIELD(v, imageType);
     QV_FIELD(v, preserveAspect);
     QV_FIELD(v, fillCenter);
     QV_FIELD(v, pixelsPerUnitMultiplier);
@@ -58,7 +58,7 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
         return;
     }
     Rect r = rt->rect();
-    if (type == Type::Sliced && sprite && sprite->border != Vec4(0.0f)) {
+    if (imageType == Type::Sliced && sprite && sprite->border != Vec4(0.0f)) {
         Sliced(vh, r);
         return;
     }

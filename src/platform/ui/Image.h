@@ -15,7 +15,8 @@ public:
     enum class Type { Simple, Sliced };
 
     std::shared_ptr<Sprite> sprite;
-    Type type = Type::Simple;
+    // Not "type": scene files name the component type with that key.
+    Type imageType = Type::Simple;
     bool preserveAspect = false;
     bool fillCenter = true;
     float pixelsPerUnitMultiplier = 1.0f;
@@ -38,13 +39,14 @@ private:
 
     struct Built {
         const Sprite* sprite = nullptr;
-        Type type = Type::Simple;
+        // Not "type": scene files name the component type with that key.
+        Type imageType = Type::Simple;
         bool preserveAspect = false, fillCenter = true;
         float ppum = 1.0f;
         bool operator==(const Built&) const = default;
     } built_;
     Built Current() const {
-        return {sprite.get(), type, preserveAspect, fillCenter, pixelsPerUnitMultiplier};
+        return {sprite.get(), imageType, preserveAspect, fillCenter, pixelsPerUnitMultiplier};
     }
 };
 
