@@ -1,12 +1,16 @@
 #include "app/Modules.h"
 
 #include "camera/CameraModule.h"
+#include "input/InputModule.h"
 #include "localization/LocalizationModule.h"
 #include "platform/events/EventSystem.h"
 #include "platform/physics/Registration.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/UiComponents.h"
+#include "player/PlayerModule.h"
+#include "world/WorldModule.h"
 
 namespace qv {
 
@@ -19,7 +23,11 @@ void RegisterModules() {
     // Engine layer.
     RegisterRenderComponents();
     RegisterPhysicsAudioComponents();
+    RegisterUiComponents();
     // Game.
+    RegisterWorldModule();
+    RegisterPlayerModule();
+    RegisterInputModule();
     RegisterCameraModule();
     RegisterLocalizationModule();
 }
