@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace qv::bench {
@@ -84,7 +85,14 @@ bool SamePaths(LoadedLevel& level, const std::vector<Tile*>& destinations, const
 
 // Registers and runs the two benchmarks of one level.
 bool Measure(const char* name, const PathLevel& data, const std::vector<GridPos>& extraGoals,
-             int literalRuns) {
+             int literalRuns, benchmark::BenchmarkReporter& reporter) {
+    // A filter that names neither benchmark of the level skips its (slow) checks too.
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (!filter.empty() && filter != "all" && filter != "." &&
+        !std::regex_search(std::string(name) + "/FindPathTo", std::regex(filter)) &&
+        !std::regex_search(std::string(name) + "/Literal", std::regex(filter))) {
+        return true;
+    }
     LoadedLevel level(data);
     std::vector<Tile*> destinations{level.goal};
     for (GridPos g : extraGoals) {
@@ -123,7 +131,7 @@ bool Measure(const char* name, const PathLevel& data, const std::vector<GridPos>
             benchmark::DoNotOptimize(LiteralFindPathTo(*level.player, level.goal));
         }
     })->Unit(benchmark::kMicrosecond);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     return true;
 }
 
@@ -140,8 +148,10 @@ int main(int argc, char** argv) {
     const std::vector<qv::GridPos> stressGoals{stress.cells[stress.cells.size() / 2],
                                                stress.cells[stress.cells.size() / 3],
                                                stress.cells[stress.cells.size() - 7]};
-    const bool ok = Measure("Typical", typical, typical.cells, 200) &&
-                    Measure("Stress", stress, stressGoals, 1);
+    // One reporter for both runs: the library's default one does not survive a second run.
+    benchmark::ConsoleReporter reporter;
+    const bool ok = Measure("Typical", typical, typical.cells, 200, reporter) &&
+                    Measure("Stress", stress, stressGoals, 1, reporter);
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

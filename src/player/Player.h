@@ -43,6 +43,7 @@ public:
     TileStack path;             // tiles still to walk
     Handle<Tile> currentTarget; // destination of the walk in progress
     Callback onMoveEnd;         // run when the walk arrives
+    bool dead = false;          // between a deadly fall or collision and the reset it causes
 
     // The path from the tile under the player to `destination`, or none when there is no path
     // or no tile under the player. Empty when the player already stands on `destination`.
@@ -56,6 +57,9 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    class SearchState;
 };
 
 } // namespace qv

@@ -11,6 +11,10 @@
 #include "world/IsoView.h"
 #include "world/World.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 namespace qv {
 
 namespace {
@@ -23,6 +27,26 @@ Vec3 PlayerUp() {
 
 // Scans reach this many cells along the line of sight on either side.
 constexpr int kSightCells = 19;
+
+// The indices i at which a box of cells [bmin + i * c, bmax + i * c] meets the box [lo, hi],
+// for a step c of +1 or -1 on every axis. The scan's probe cells all lie in such a box that
+// moves along the line of sight; where it misses the grid's bounds every probe finds nothing,
+// so the scan only moves on there and those indices can be skipped.
+void ClipToBox(GridPos bmin, GridPos bmax, GridPos c, GridPos lo, GridPos hi, int& first,
+               int& last) {
+    std::int64_t a = first;
+    std::int64_t b = last;
+    const auto axis = [&](std::int64_t mn, std::int64_t mx, std::int32_t ck, std::int64_t l,
+                          std::int64_t h) {
+        a = std::max(a, ck > 0 ? l - mx : mn - h);
+        b = std::min(b, ck > 0 ? h - mn : mx - l);
+    };
+    axis(bmin.x, bmax.x, c.x, lo.x, hi.x);
+    axis(bmin.y, bmax.y, c.y, lo.y, hi.y);
+    axis(bmin.z, bmax.z, c.z, lo.z, hi.z);
+    first = static_cast<int>(a);
+    last = static_cast<int>(std::max(b, a - 1));
+}
 
 } // namespace
 
@@ -132,8 +156,25 @@ bool Tile::NeighborInDirection(GridPos p, GridPos direction, const View& view,
         const GridPos m{up.x != 0 ? 0 : c.x, up.y != 0 ? 0 : c.y, up.z != 0 ? 0 : c.z};
         // Towards the camera the scan runs from the farthest cell inwards, away from it from
         // the ordinary neighbour cell outwards, so the first match is the one in front.
-        const int first = s < 0 ? -kSightCells : 0;
-        const int last = s < 0 ? -1 : kSightCells;
+        int first = s < 0 ? -kSightCells : 0;
+        int last = s < 0 ? -1 : kSightCells;
+        GridPos lo, hi;
+        if (!World::grid().Bounds(lo, hi)) {
+            last = first - 1;
+        } else if (std::abs(c.x) == 1 && std::abs(c.y) == 1 && std::abs(c.z) == 1) {
+            // The probes at index 0: q, q + up, p + up and, towards the camera, q + m (q + m + up
+            // is only read when q + m is filled).
+            const GridPos next = p + direction;
+            const GridPos probes[] = {next + up, p + up, next + m};
+            GridPos bmin = next, bmax = next;
+            for (int k = 0; k < (s < 0 ? 3 : 2); ++k) {
+                bmin = {std::min(bmin.x, probes[k].x), std::min(bmin.y, probes[k].y),
+                        std::min(bmin.z, probes[k].z)};
+                bmax = {std::max(bmax.x, probes[k].x), std::max(bmax.y, probes[k].y),
+                        std::max(bmax.z, probes[k].z)};
+            }
+            ClipToBox(bmin, bmax, c, lo, hi, first, last);
+        }
         for (int i = first; i <= last; ++i) {
             const GridPos o = i * c;
             const GridPos q = p + direction + o;

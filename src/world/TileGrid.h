@@ -1,46 +1,72 @@
 #pragma once
 // The cell -> tile registry behind World.grid. Entries are weak, so a destroyed tile reads as
-// none. It also keeps a box around every cell ever filled: neighbourhood scans probe many cells
-// far outside the level, and a box test answers those without a hash lookup.
+// none. Neighbourhood scans probe many cells per step of a path search, so lookups are the hot
+// path: an open-addressed table (linear probing, at most half full) keeps the probed keys
+// together, and a box around every cell ever filled answers probes far outside the level
+// without touching the table.
 #include "platform/core/Handle.h"
 #include "world/GridPos.h"
 #include "world/Tile.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 namespace qv {
 
 class TileGrid {
 public:
-    using Map = std::unordered_map<GridPos, Handle<Tile>, GridPosHash>;
-
     // The live tile at `p`, or null.
     Tile* Find(GridPos p) const {
         if (p.x < min_.x || p.x > max_.x || p.y < min_.y || p.y > max_.y || p.z < min_.z ||
             p.z > max_.z) {
             return nullptr;
         }
-        auto it = cells_.find(p);
-        return it == cells_.end() ? nullptr : it->second.get();
+        for (std::size_t i = GridPosHash{}(p)&mask_;; i = (i + 1) & mask_) {
+            if (!keys_[i].used) {
+                return nullptr;
+            }
+            if (keys_[i].cell == p) {
+                return tiles_[i].get();
+            }
+        }
     }
-    void Set(GridPos p, Tile* t) {
-        cells_[p] = Handle<Tile>(t);
-        min_ = {std::min(min_.x, p.x), std::min(min_.y, p.y), std::min(min_.z, p.z)};
-        max_ = {std::max(max_.x, p.x), std::max(max_.y, p.y), std::max(max_.z, p.z)};
+    // Stores `t` at `p`, replacing what was there.
+    void Set(GridPos p, Tile* t);
+    void Erase(GridPos p);
+    std::size_t size() const { return count_; }
+    // A box holding every filled cell (it may be larger); false when nothing was ever filled.
+    bool Bounds(GridPos& min, GridPos& max) const {
+        min = min_;
+        max = max_;
+        return min_.x <= max_.x;
     }
-    // The box only grows: it stays a superset of the filled cells, which is all Find needs.
-    void Erase(GridPos p) { cells_.erase(p); }
-    void Reserve(std::size_t n) { cells_.reserve(n); }
-    std::size_t size() const { return cells_.size(); }
-    // Every entry, including cells whose tile has been destroyed since it registered.
-    const Map& entries() const { return cells_; }
+
+    // Calls fn(cell, tile) for every cell whose tile is alive, in no particular order.
+    template <class F> void ForEach(F&& fn) const {
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            if (Tile* t = keys_[i].used ? tiles_[i].get() : nullptr) {
+                fn(keys_[i].cell, t);
+            }
+        }
+    }
 
 private:
+    struct Key {
+        GridPos cell;
+        bool used = false;
+    };
+    std::size_t Slot(GridPos p) const;
+    void Grow();
+
     static constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     static constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    Map cells_;
+    // Never empty, so Find needs no size test; an empty grid's box is inside out.
+    std::vector<Key> keys_ = std::vector<Key>(16);
+    std::vector<Handle<Tile>> tiles_ = std::vector<Handle<Tile>>(16);
+    std::size_t mask_ = 15;
+    std::size_t count_ = 0;
+    // Only grows: a superset of the filled cells is all Find needs.
     GridPos min_{kMax, kMax, kMax};
     GridPos max_{kMin, kMin, kMin};
 };

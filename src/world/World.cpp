@@ -20,19 +20,19 @@ std::int32_t ToInt32(double whole) {
 }
 
 std::int32_t RoundHalfToEven(double x) {
-    double whole = 0.0;
-    const double f = std::modf(x, &whole); // both carry the sign of x
-    const bool even = std::fmod(whole, 2.0) == 0.0;
+    const double whole = std::trunc(x);
+    const double f = x - whole; // exact; both carry the sign of x
+    const auto even = [whole] { return std::fmod(whole, 2.0) == 0.0; };
     if (x >= 0) {
         if (f != 0.5) {
             return ToInt32(std::floor(x + 0.5));
         }
-        return ToInt32(even ? whole : whole + 1);
+        return ToInt32(even() ? whole : whole + 1);
     }
     if (f != -0.5) {
         return ToInt32(std::ceil(x - 0.5));
     }
-    return ToInt32(even ? whole : whole - 1);
+    return ToInt32(even() ? whole : whole - 1);
 }
 
 } // namespace

@@ -26,11 +26,7 @@ bool ParseInt(const std::string& word, std::int32_t& out) {
 // Every filled cell in cell order, so dumps of the same level compare equal.
 nlohmann::json DumpGrid() {
     std::vector<std::pair<GridPos, Tile*>> cells;
-    for (const auto& [cell, tile] : World::grid().entries()) {
-        if (Tile* t = tile.get()) {
-            cells.emplace_back(cell, t);
-        }
-    }
+    World::grid().ForEach([&cells](GridPos cell, Tile* t) { cells.emplace_back(cell, t); });
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first.x, a.first.y, a.first.z) <
                std::tie(b.first.x, b.first.y, b.first.z);
