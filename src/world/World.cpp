@@ -1,6 +1,9 @@
 #include "world/World.h"
 
+#include "input/InputManager.h"
 #include "platform/core/Log.h"
+#include "player/Player.h"
+#include "tracking/Tracking.h"
 #include "world/Tile.h"
 
 #include <algorithm>
@@ -39,6 +42,10 @@ std::int32_t RoundHalfToEven(double x) {
 
 void World::Awake() {
     grid_ = TileGrid();
+    undoStack.clear();
+    redoStack.clear();
+    revertables.clear();
+    offgridPush = false;
 }
 
 GridPos World::GetCoordinates(const Vec3& pos) {
@@ -73,6 +80,131 @@ void World::DeRegisterTile(Tile* t, GridPos pos) {
                    (t ? t->ToString() : std::string("null")) + " but registered tile is " +
                    there->ToString(),
                t ? t->gameObject() : nullptr);
+}
+
+void World::AddRevertable(IRevertable* r) {
+    Object* owner = r ? r->revertableObject() : nullptr;
+    if (!owner) {
+        return;
+    }
+    for (const RevertableRef& ref : revertables) {
+        if (ref.object == r && ref.alive()) {
+            return;
+        }
+    }
+    revertables.push_back({r, owner->lifeToken()});
+}
+
+StateSnapshot World::GetCurrentState() {
+    StateSnapshot s;
+    // A revertable whose object was destroyed has nothing left to capture.
+    for (const RevertableRef& ref : revertables) {
+        if (ref.alive()) {
+            s.Add(ref.object, ref.object->GetRevertableState());
+        }
+    }
+    return s;
+}
+
+void World::SetRestoreHooks(const std::string& name, RestoreHooks hooks) {
+    for (auto& [n, h] : restoreHooks_) {
+        if (n == name) {
+            h = std::move(hooks);
+            return;
+        }
+    }
+    restoreHooks_.emplace_back(name, std::move(hooks));
+}
+
+void World::ApplyState(const StateSnapshot& state) {
+    // Copies: a hook or a record may change the lists while they are walked.
+    const auto hooks = restoreHooks_;
+    for (const auto& [name, h] : hooks) {
+        if (h.takeOut) {
+            h.takeOut();
+        }
+    }
+    for (const StateSnapshot::Entry& e : state.entries()) {
+        if (e.token && e.token->alive && e.state) {
+            e.state->Apply(*e.object);
+        }
+    }
+    for (const auto& [name, h] : hooks) {
+        if (h.putBack) {
+            h.putBack();
+        }
+    }
+    for (const auto& [name, h] : hooks) {
+        if (h.finish) {
+            h.finish();
+        }
+    }
+    InputManager::SetMode(InputManager::FULL_INTERACTION);
+}
+
+void World::UndoStackPush(bool _offgridPush) {
+    offgridPush = _offgridPush;
+    undoStack.push_back(GetCurrentState());
+    offgridPush = false;
+    if (Tracking::instance) {
+        Tracking::instance->IncreaseStepCounter();
+    }
+    redoStack.clear();
+}
+
+void World::UndoStackPop() {
+    if (undoStack.empty()) {
+        Log::Error("Undo called on empty undo stack.");
+        return;
+    }
+    StateSnapshot s = std::move(undoStack.back());
+    undoStack.pop_back();
+    // While a tile holds the player, a step or fall runs, or a preview pops, the present is not
+    // a place to come back to.
+    if (InputManager::MayNavigate()) {
+        redoStack.push_back(GetCurrentState());
+    }
+    ApplyState(s);
+}
+
+void World::Undo() {
+    if (InputManager::MayUseUI()) {
+        UndoStackPop();
+    }
+}
+
+void World::Redo() {
+    if (redoStack.empty()) {
+        Log::Error("Redo called on empty redo stack.");
+        return;
+    }
+    if (!InputManager::MayUseUI()) {
+        return;
+    }
+    StateSnapshot s = std::move(redoStack.back());
+    redoStack.pop_back();
+    undoStack.push_back(GetCurrentState());
+    ApplyState(s);
+}
+
+void World::ResetButton() {
+    if (InputManager::MayUseUI()) {
+        Reset();
+    }
+}
+
+void World::Reset() {
+    if (undoStack.empty()) {
+        Log::Error("Reset called on empty undo stack.");
+        return;
+    }
+    // A dead player's state is not worth coming back to.
+    const bool dead = Player::instance && Player::instance->dead;
+    if (!dead) {
+        UndoStackPush(false);
+    }
+    const StateSnapshot first = undoStack.front();
+    ApplyState(first);
 }
 
 } // namespace qv

@@ -1,11 +1,18 @@
 #pragma once
 // The level's registry of tiles: which tile fills which grid cell. Every question whether a
-// cell is filled is a lookup here, never a look at the scene. All data is class-wide, so every
-// part of the game reaches it without a reference; the level's World resets it when created.
+// cell is filled is a lookup here, never a look at the scene. It also keeps the undo, redo and
+// reset history: snapshots of every revertable object of the level. All data is class-wide, so
+// every part of the game reaches it without a reference; the level's World resets it when
+// created.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "world/GridPos.h"
+#include "world/Revertable.h"
 #include "world/TileGrid.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace qv {
 
@@ -24,12 +31,45 @@ public:
     static TileGrid& grid() { return grid_; }
     static void SetGrid(TileGrid g) { grid_ = std::move(g); }
 
+    // Undo history, oldest first; the first entry is the reset target.
+    static inline std::vector<StateSnapshot> undoStack;
+    static inline std::vector<StateSnapshot> redoStack;
+    // Every object whose state undo captures, in registration order. Nothing removes them;
+    // destroyed ones are skipped.
+    static inline std::vector<RevertableRef> revertables;
+    // Set only while a snapshot asked for with the off-grid flag is being captured.
+    static inline bool offgridPush = false;
+
+    static void AddRevertable(IRevertable* r);
+    static StateSnapshot GetCurrentState();
+    static void ApplyState(const StateSnapshot& state);
+    static void UndoStackPush(bool _offgridPush);
+    static void UndoStackPop();
+    static void Undo();
+    static void Redo();
+    static void ResetButton();
+    static void Reset();
+    static bool CanUndo() { return !undoStack.empty(); }
+    static bool CanRedo() { return !redoStack.empty(); }
+
+    // What a restore does around applying the records. Moving platforms and push blocks take
+    // their tiles out of the grid before and put them back after, so no tile is registered at
+    // an in-between place; the markers and the overlay are reset at the end. Hooks run in the
+    // order they were added; adding under a name again replaces that entry.
+    struct RestoreHooks {
+        std::function<void()> takeOut;
+        std::function<void()> putBack;
+        std::function<void()> finish;
+    };
+    static void SetRestoreHooks(const std::string& name, RestoreHooks hooks);
+
 protected:
     // Runs before any other component of the level exists, and before any tile registers.
     void Awake() override;
 
 private:
     static inline TileGrid grid_;
+    static inline std::vector<std::pair<std::string, RestoreHooks>> restoreHooks_;
 };
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include "platform/input/PointerEvents.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/render/Camera.h"
+#include "world/ResetButton.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -73,6 +74,10 @@ bool Tap(const std::vector<std::string>& args, std::string& error) {
 } // namespace
 
 void RegisterWorldModule() {
+    ComponentRegistry::instance().Register<ResetButton>();
+    StateDump::AddSection("history", [] {
+        return nlohmann::json{{"undo", World::undoStack.size()}, {"redo", World::redoStack.size()}};
+    });
     ComponentRegistry::instance().Register<World>();
     ComponentRegistry::instance().Register<Tile>();
     StateDump::AddSection("grid", DumpGrid);
