@@ -1,0 +1,187 @@
+// Draws the game's pictures (icons, panels) from recipes into PNG files.
+//   picgen RECIPES.json OUTPUT_DIR
+// A recipe named "ui/star.png" becomes OUTPUT_DIR/ui/star.png. Shapes are signed distance
+// fields, so edges are antialiased at any size.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+using nlohmann::json;
+constexpr float kPi = 3.14159265f;
+
+struct V2 {
+    float x, y;
+};
+V2 operator-(V2 a, V2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+float Len(V2 a) {
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
+V2 Rot(V2 p, float deg) {
+    const float a = deg * kPi / 180.0f, c = std::cos(a), s = std::sin(a);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+float SegmentDistance(V2 p, V2 a, V2 b) {
+    const V2 pa = p - a, ba = b - a;
+    const float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.f, 1.f);
+    return Len({pa.x - ba.x * h, pa.y - ba.y * h});
+}
+
+// Signed distance of a convex polygon (negative inside).
+float PolygonDistance(V2 p, const std::vector<V2>& v) {
+    float d = 1e9f;
+    bool inside = false;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        d = std::min(d, SegmentDistance(p, v[j], v[i]));
+        if (((v[i].y > p.y) != (v[j].y > p.y)) &&
+            (p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)) {
+            inside = !inside;
+        }
+    }
+    return inside ? -d : d;
+}
+
+// Signed distance of one shape at point p (unit square coordinates).
+float Distance(const json& s, V2 p) {
+    const std::string kind = s.value("shape", "circle");
+    p = p - V2{s.value("x", 0.0f), s.value("y", 0.0f)};
+    if (kind == "circle") {
+        return Len(p) - s.value("r", 0.5f);
+    }
+    if (kind == "ring") {
+        return std::fabs(Len(p) - s.value("r", 0.4f)) - s.value("width", 0.05f) * 0.5f;
+    }
+    if (kind == "roundrect") {
+        const float hw = s.value("w", 1.0f) * 0.5f, hh = s.value("h", 1.0f) * 0.5f;
+        const float r = s.value("r", 0.2f) * std::min(hw, hh) * 2.0f * 0.5f;
+        const V2 q{std::fabs(p.x) - hw + r, std::fabs(p.y) - hh + r};
+        return Len({std::max(q.x, 0.f), std::max(q.y, 0.f)}) + std::min(std::max(q.x, q.y), 0.f) -
+               r;
+    }
+    if (kind == "arc") {
+        const float r = s.value("r", 0.3f), w = s.value("width", 0.06f) * 0.5f;
+        const float from = s.value("from", 0.0f), to = s.value("to", 270.0f);
+        float a = std::atan2(p.y, p.x) * 180.0f / kPi;
+        // Bring the angle into [from, from + 360).
+        while (a < from) {
+            a += 360.0f;
+        }
+        while (a >= from + 360.0f) {
+            a -= 360.0f;
+        }
+        if (a <= to) {
+            return std::fabs(Len(p) - r) - w;
+        }
+        auto end = [&](float deg) {
+            const float rad = deg * kPi / 180.0f;
+            return Len(p - V2{r * std::cos(rad), r * std::sin(rad)}) - w;
+        };
+        return std::min(end(from), end(to));
+    }
+    if (kind == "arrowhead") {
+        const float k = s.value("size", 0.15f);
+        const V2 q = Rot(p, -s.value("angle", 0.0f));
+        return PolygonDistance(q, {{k * 0.6f, 0}, {-k * 0.4f, k * 0.55f}, {-k * 0.4f, -k * 0.55f}});
+    }
+    if (kind == "chevron") {
+        const float k = s.value("size", 0.2f), w = s.value("width", 0.06f) * 0.5f;
+        const V2 q = Rot(p, -s.value("angle", 0.0f));
+        return std::min(SegmentDistance(q, {-k * 0.5f, k}, {k * 0.5f, 0}),
+                        SegmentDistance(q, {k * 0.5f, 0}, {-k * 0.5f, -k})) -
+               w;
+    }
+    if (kind == "star") {
+        const float r = s.value("r", 0.45f), inner = s.value("inner", 0.2f);
+        // Union of the five triangles fanned from the centre.
+        float d = 1e9f;
+        for (int i = 0; i < 5; ++i) {
+            const float a0 = (90.0f + 72.0f * i) * kPi / 180.0f;
+            const float a1 = a0 + 36.0f * kPi / 180.0f, am = a0 - 36.0f * kPi / 180.0f;
+            const V2 tip{r * std::cos(a0), r * std::sin(a0)};
+            d = std::min(d, PolygonDistance(p, {{0, 0},
+                                                {inner * std::cos(am), inner * std::sin(am)},
+                                                tip,
+                                                {inner * std::cos(a1), inner * std::sin(a1)}}));
+        }
+        return d;
+    }
+    return 1e9f;
+}
+
+bool Draw(const std::string& name, const json& recipe, const std::filesystem::path& outDir) {
+    const int size = recipe.value("size", 64);
+    std::vector<std::array<float, 4>> px(static_cast<size_t>(size * size), {0, 0, 0, 0});
+    const float pixel = 1.0f / static_cast<float>(size);
+    for (const json& s : recipe.value("shapes", json::array())) {
+        const auto c = s.value("color", std::vector<float>{1, 1, 1, 1});
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const V2 p{(static_cast<float>(x) + 0.5f) * pixel - 0.5f,
+                           0.5f - (static_cast<float>(y) + 0.5f) * pixel};
+                const float cover = std::clamp(0.5f - Distance(s, p) / pixel, 0.0f, 1.0f);
+                const float a = cover * c[3];
+                auto& d = px[static_cast<size_t>(y * size + x)];
+                // "over" compositing in straight alpha
+                const float outA = a + d[3] * (1 - a);
+                for (int k = 0; k < 3; ++k) {
+                    d[static_cast<size_t>(k)] = outA > 0
+                                                    ? (c[static_cast<size_t>(k)] * a +
+                                                       d[static_cast<size_t>(k)] * d[3] * (1 - a)) /
+                                                          outA
+                                                    : 0;
+                }
+                d[3] = outA;
+            }
+        }
+    }
+    std::vector<unsigned char> bytes(px.size() * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        for (size_t k = 0; k < 4; ++k) {
+            bytes[i * 4 + k] =
+                static_cast<unsigned char>(std::lround(std::clamp(px[i][k], 0.f, 1.f) * 255));
+        }
+    }
+    const std::filesystem::path file = outDir / name;
+    std::filesystem::create_directories(file.parent_path());
+    return stbi_write_png(file.string().c_str(), size, size, 4, bytes.data(), size * 4) != 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: picgen RECIPES.json OUTPUT_DIR\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    json recipes = json::parse(in, nullptr, false);
+    if (!in || recipes.is_discarded() || !recipes.is_object()) {
+        std::cerr << "picgen: " << argv[1] << " is missing or not valid JSON\n";
+        return 1;
+    }
+    const json pictures = recipes.value("pictures", json::object());
+    int written = 0;
+    for (auto& [name, recipe] : pictures.items()) {
+        if (!Draw(name, recipe, argv[2])) {
+            std::cerr << "picgen: cannot write " << name << "\n";
+            return 1;
+        }
+        ++written;
+    }
+    std::printf("picgen: %d pictures in %s\n", written, argv[2]);
+    return 0;
+}
