@@ -147,6 +147,7 @@ Tile::View Tile::CurrentView() const {
 bool Tile::NeighborInDirection(GridPos p, GridPos direction, const View& view,
                                const TileSink& yield) {
     const GridPos up = view.up;
+    const GridPos next = p + direction;
     if (view.iso) {
         const GridPos c = view.sight;
         const float s = static_cast<float>(c.x) * static_cast<float>(direction.x) +
@@ -164,7 +165,6 @@ bool Tile::NeighborInDirection(GridPos p, GridPos direction, const View& view,
         } else if (std::abs(c.x) == 1 && std::abs(c.y) == 1 && std::abs(c.z) == 1) {
             // The probes at index 0: q, q + up, p + up and, towards the camera, q + m (q + m + up
             // is only read when q + m is filled).
-            const GridPos next = p + direction;
             const GridPos probes[] = {next + up, p + up, next + m};
             GridPos bmin = next, bmax = next;
             for (int k = 0; k < (s < 0 ? 3 : 2); ++k) {
@@ -177,7 +177,7 @@ bool Tile::NeighborInDirection(GridPos p, GridPos direction, const View& view,
         }
         for (int i = first; i <= last; ++i) {
             const GridPos o = i * c;
-            const GridPos q = p + direction + o;
+            const GridPos q = next + o;
             if (Tile* above = World::TryGetTile(q + up)) {
                 // Covered, unless it is one stair filling both cells.
                 if (World::TryGetTile(q) == above && !yield(above)) {
@@ -202,7 +202,6 @@ bool Tile::NeighborInDirection(GridPos p, GridPos direction, const View& view,
         }
     }
     // The ordinary neighbour: the next cell, unless something other than itself stands on it.
-    const GridPos next = p + direction;
     if (Tile* g = World::TryGetTile(next + up)) {
         return World::TryGetTile(next) == g ? yield(g) : true;
     }

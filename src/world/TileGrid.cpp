@@ -14,17 +14,51 @@ std::size_t TileGrid::Slot(GridPos p) const {
 }
 
 void TileGrid::Set(GridPos p, Tile* t) {
+    if (!t) {
+        Erase(p);
+        return;
+    }
     if ((count_ + 1) * 2 > keys_.size()) {
         Grow();
     }
     const std::size_t i = Slot(p);
     if (!keys_[i].used) {
-        keys_[i] = {p, true};
         ++count_;
     }
     tiles_[i] = Handle<Tile>(t);
+    keys_[i] = {p, true, t, t->lifeToken().get()};
+    const GridPos oldMin = min_, oldMax = max_;
     min_ = {std::min(min_.x, p.x), std::min(min_.y, p.y), std::min(min_.z, p.z)};
     max_ = {std::max(max_.x, p.x), std::max(max_.y, p.y), std::max(max_.z, p.z)};
+    if (!(min_ == oldMin) || !(max_ == oldMax)) {
+        bitsStale_ = true;
+    } else if (!bitsStale_ && !bits_.empty()) {
+        const std::size_t b = BitIndex(p);
+        bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
+    }
+}
+
+void TileGrid::RebuildBits() const {
+    bitsStale_ = false;
+    bits_.clear();
+    const std::int64_t x = std::int64_t{max_.x} - min_.x + 1;
+    const std::int64_t y = std::int64_t{max_.y} - min_.y + 1;
+    const std::int64_t z = std::int64_t{max_.z} - min_.z + 1;
+    // Past 64 million cells (8 MB; a level of far-apart pieces) the box alone has to do.
+    constexpr std::int64_t kMaxCells = std::int64_t{1} << 26;
+    if (x <= 0 || y <= 0 || z <= 0 || x > kMaxCells / y || x * y > kMaxCells / z) {
+        return;
+    }
+    bitsMin_ = min_;
+    bitsY_ = static_cast<std::size_t>(y);
+    bitsZ_ = static_cast<std::size_t>(z);
+    bits_.assign(static_cast<std::size_t>((x * y * z + 63) / 64), 0);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i].used) {
+            const std::size_t b = BitIndex(keys_[i].cell);
+            bits_[b >> 6] |= std::uint64_t{1} << (b & 63);
+        }
+    }
 }
 
 void TileGrid::Erase(GridPos p) {
@@ -48,6 +82,10 @@ void TileGrid::Erase(GridPos p) {
     keys_[hole] = {};
     tiles_[hole] = {};
     --count_;
+    if (!bitsStale_ && !bits_.empty()) {
+        const std::size_t b = BitIndex(p);
+        bits_[b >> 6] &= ~(std::uint64_t{1} << (b & 63));
+    }
 }
 
 void TileGrid::Grow() {
