@@ -9,6 +9,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiComponents.h"
+#include "tracking/TrackingModule.h"
 #include "player/PlayerModule.h"
 #include "world/WorldModule.h"
 
@@ -30,6 +31,7 @@ void RegisterModules() {
     RegisterInputModule();
     RegisterCameraModule();
     RegisterLocalizationModule();
+    RegisterTrackingModule();
 }
 
 void InstallSystems(Engine& engine) {
