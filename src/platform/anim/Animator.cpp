@@ -272,6 +272,12 @@ void Animator::OnDisable() {
 }
 
 void Animator::LateUpdate() {
+    if (trackJoints_.size() != states.size()) {
+        // States were replaced while playing: bind again from the true rest pose.
+        RestorePose();
+        Bind();
+        Enter(Choose(), false);
+    }
     if (const int want = Choose(); want != current_) {
         Enter(want, true);
     }

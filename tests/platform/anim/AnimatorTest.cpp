@@ -88,9 +88,12 @@ protected:
         return t;
     }
     float LegAngle() const { return AngleBetween(restLeg, leg->transform().localRotation()); }
-    void ExpectRest() const {
+    void ExpectRestLeg() const {
         EXPECT_EQ(leg->transform().localRotation(), restLeg);
         EXPECT_EQ(leg->transform().localPosition(), Vec3(0.1f, -0.2f, 0.0f));
+    }
+    void ExpectRest() const {
+        ExpectRestLeg();
         EXPECT_EQ(body->transform().localPosition(), restBody);
     }
 
@@ -351,6 +354,20 @@ TEST_F(AnimatorTest, TracksOnMissingOrDestroyedJointsAreSkipped) {
     Step(10);
     EXPECT_NEAR(body->transform().localPosition().y,
                 restBody.y + Bob(0.1f, 1, 0.25f).Evaluate(11.0 / 60.0, 1.0f), 1e-4f);
+}
+
+TEST_F(AnimatorTest, StatesReplacedWhilePlayingStartFromTheRestPose) {
+    anim->states = {State("Walk", "walking", 1, 0, {Hold(20)}), State("Idle", "", 1, 0)};
+    anim->SetBool("walking", true);
+    Step(5);
+    anim->states = {State("Run", "walking", 1, 0, {Hold(-10)}), State("Walk", "walking", 1, 0),
+                    State("Idle", "", 1, 0, {Bob(0.1f, 1, 0.25f)})};
+    Step();
+    EXPECT_EQ(anim->currentState()->name, "Run");
+    EXPECT_NEAR(LegAngle(), 10.0f, 0.02f);
+    anim->SetBool("walking", false);
+    Step();
+    ExpectRestLeg();
 }
 
 // Scenes author the animator; its paths resolve below its own object.
