@@ -1,0 +1,79 @@
+#include "mechanics/MechanicsModule.h"
+
+#include "mechanics/ClippingPlane.h"
+#include "mechanics/Movement.h"
+#include "mechanics/Pushblock.h"
+#include "mechanics/Pushblock_side.h"
+#include "mechanics/TriggerPlate.h"
+#include "platform/core/Engine.h"
+#include "platform/debug/StateDump.h"
+#include "platform/reflect/ComponentRegistry.h"
+#include "world/World.h"
+
+namespace qv {
+
+namespace {
+
+nlohmann::json DumpMechanics() {
+    nlohmann::json platforms = nlohmann::json::array();
+    for (const Movement* m : Movement::all) {
+        platforms.push_back(
+            {{"name", m->name()}, {"stop", m->state}, {"moving", m->mover.IsActive()}});
+    }
+    nlohmann::json plates = nlohmann::json::array();
+    if (const Engine* e = Engine::current()) {
+        for (const TriggerPlate* p : e->FindObjectsOfType<TriggerPlate>(true)) {
+            plates.push_back({{"name", p->name()},
+                              {"alreadyUsed", p->alreadyUsed},
+                              {"depressed", p->depressed}});
+        }
+    }
+    nlohmann::json blocks = nlohmann::json::array();
+    for (const Pushblock* b : Pushblock::all) {
+        const GridPos cell = World::GetCoordinates(b->transform().position());
+        const Transform* parent = b->transform().parent();
+        blocks.push_back({{"name", b->name()},
+                          {"cell", {cell.x, cell.y, cell.z}},
+                          {"parent", parent ? nlohmann::json(parent->gameObject()->name())
+                                            : nlohmann::json(nullptr)}});
+    }
+    return {{"platforms", platforms}, {"plates", plates}, {"pushblocks", blocks}};
+}
+
+} // namespace
+
+void RegisterMechanicsModule() {
+    ComponentRegistry& registry = ComponentRegistry::instance();
+    registry.Register<Movement>();
+    registry.Register<TriggerPlate>();
+    registry.Register<Pushblock>();
+    registry.Register<Pushblock_side>();
+    registry.Register<ClippingPlane>();
+    // Platforms first: a block riding a platform is among its tiles, and every tile must be out
+    // of the grid before any record moves it.
+    World::SetRestoreHooks("platforms", {[] {
+                                             for (Movement* m : Movement::all) {
+                                                 m->DeRegisterChildTiles();
+                                             }
+                                         },
+                                         [] {
+                                             for (Movement* m : Movement::all) {
+                                                 m->RegisterChildTiles();
+                                             }
+                                         },
+                                         nullptr});
+    World::SetRestoreHooks("pushblocks", {[] {
+                                              for (Pushblock* b : Pushblock::all) {
+                                                  b->DeRegister();
+                                              }
+                                          },
+                                          [] {
+                                              for (Pushblock* b : Pushblock::all) {
+                                                  b->RegisterPosition();
+                                              }
+                                          },
+                                          nullptr});
+    StateDump::AddSection("mechanics", DumpMechanics);
+}
+
+} // namespace qv

@@ -1,0 +1,249 @@
+#include "mechanics/MechanicsFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+
+class TriggerPlateTest : public test::MechanicsTest {
+protected:
+    void SetUp() override {
+        MechanicsTest::SetUp();
+        AddCamera(test::kFlatForward);
+        InputManager::SetMode(InputManager::FULL_INTERACTION);
+    }
+
+    // A platform of `stops` stops along x that carries one tile.
+    Movement* Platform(int stops, float duration, GridPos cell = {0, 0, 5}) {
+        std::vector<MovementStop> list;
+        for (int i = 0; i < stops; ++i) {
+            list.push_back(Stop(test::ToVec3(cell) + Vec3(static_cast<float>(i) * 2.0f, 0, 0)));
+        }
+        Movement* m =
+            AddPlatform("Platform" + std::to_string(Movement::all.size()), list, duration);
+        AddChildTile(m->transform(), cell);
+        Activate(m);
+        return m;
+    }
+    TriggerPlate* Plate(std::vector<MovementTrigger> triggers, bool singleUse = false) {
+        TriggerPlate* p = AddPlate({0, 0, 0}, std::move(triggers), singleUse);
+        Activate(p);
+        return p;
+    }
+    static float PlateY(const TriggerPlate* p) {
+        return p->plateTransform->transform().localPosition().y;
+    }
+};
+
+struct VisualCase {
+    const char* name;
+    bool singleUse;
+    int stops; // of the one platform driven; 0 for none
+    const char* chosen;
+};
+
+class PlateVisuals : public TriggerPlateTest, public ::testing::WithParamInterface<VisualCase> {};
+
+TEST_P(PlateVisuals, TheVariantFollowsUseAndTheLongestPlatform) {
+    const VisualCase& c = GetParam();
+    std::vector<MovementTrigger> triggers;
+    if (c.stops > 0) {
+        triggers.push_back(Fire(Platform(2, 1.0f)));
+        triggers.push_back(Fire(Platform(c.stops, 1.0f, {0, 0, 9})));
+    }
+    TriggerPlate* p = Plate(triggers, c.singleUse);
+    for (const char* v : {"Regular", "Single", "Complex"}) {
+        EXPECT_EQ(p->transform().Find(v)->gameObject()->activeSelf(), std::string(v) == c.chosen)
+            << v;
+    }
+    ASSERT_TRUE(p->plateTransform);
+    EXPECT_EQ(p->plateTransform->transform().parent()->gameObject()->name(), c.chosen);
+    EXPECT_FLOAT_EQ(p->plateStartPos.y, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlateVisuals,
+                         ::testing::Values(VisualCase{"Empty", false, 0, "Regular"},
+                                           VisualCase{"TwoStops", false, 2, "Regular"},
+                                           VisualCase{"ThreeStops", false, 3, "Complex"},
+                                           VisualCase{"SingleUse", true, 2, "Single"},
+                                           VisualCase{"SingleUseComplex", true, 4, "Single"}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST_F(TriggerPlateTest, APlateWithoutItsVariantSaysSoAndStillFires) {
+    Movement* m = Platform(2, 1.0f);
+    SceneObject* o = scene().CreateObject("Bare");
+    o->SetActive(false);
+    auto* p = o->AddComponent<TriggerPlate>();
+    p->movementsToTrigger = {Fire(m)};
+    LogCapture log;
+    Activate(p);
+    EXPECT_THAT(log.Texts(LogLevel::Warning),
+                ElementsAre("TriggerPlate Bare: regularPlate has no plate to move"));
+    EXPECT_FLOAT_EQ(p->OnPlayerEnter(), 1.0f);
+    EXPECT_EQ(m->GetState(), 1);
+    p->OnPlayerExit();
+}
+
+struct WaitCase {
+    const char* name;
+    std::vector<float> durations;
+    float wait;
+};
+
+class PlateWaits : public TriggerPlateTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(PlateWaits, TheWaitIsTheLongestMoveButAtLeastThePress) {
+    std::vector<MovementTrigger> triggers;
+    int z = 3;
+    for (float d : GetParam().durations) {
+        triggers.push_back(Fire(Platform(2, d, {0, 0, z++})));
+    }
+    TriggerPlate* p = Plate(triggers);
+    EXPECT_FLOAT_EQ(p->OnPlayerEnter(), GetParam().wait);
+    for (const MovementTrigger& t : p->movementsToTrigger) {
+        EXPECT_EQ(t.m->GetState(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlateWaits,
+                         ::testing::Values(WaitCase{"NoPlatforms", {}, 0.5f},
+                                           WaitCase{"TwoSeconds", {2.0f}, 2.0f},
+                                           WaitCase{"ShortPlatform", {0.3f}, 0.5f},
+                                           WaitCase{"Slowest", {1.0f, 3.0f, 2.0f}, 3.0f}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST_F(TriggerPlateTest, PressSinksWithASoundAndLeavingRaisesIt) {
+    TriggerPlate* p = Plate({});
+    p->downClip = Clip("plate_down", 0.3f);
+    p->upClip = Clip("plate_up", 0.3f);
+    Register();
+    p->OnPlayerEnter();
+    EXPECT_TRUE(p->depressed);
+    EXPECT_TRUE(p->alreadyUsed);
+    EXPECT_EQ(mixer_->playingCount(), 1);
+    Wait(0.25f);
+    EXPECT_LT(PlateY(p), 0.5f);
+    EXPECT_GT(PlateY(p), 0.45f);
+    Wait(0.3f);
+    EXPECT_NEAR(PlateY(p), 0.45f, 1e-4f);
+    EXPECT_EQ(mixer_->playingCount(), 0);
+    p->OnPlayerExit();
+    EXPECT_FALSE(p->depressed);
+    EXPECT_EQ(mixer_->playingCount(), 1);
+    Wait(0.55f);
+    EXPECT_NEAR(PlateY(p), 0.5f, 1e-4f);
+}
+
+TEST_F(TriggerPlateTest, MissingClipsPlayNothing) {
+    TriggerPlate* p = Plate({});
+    p->OnPlayerEnter();
+    p->OnPlayerExit();
+    EXPECT_EQ(mixer_->playingCount(), 0);
+}
+
+TEST_F(TriggerPlateTest, ANormalPlateFiresOnEveryEntry) {
+    Movement* m = Platform(2, 1.0f);
+    TriggerPlate* p = Plate({Fire(m)});
+    Register();
+    for (int expected : {1, 0, 1}) {
+        p->OnPlayerEnter();
+        EXPECT_EQ(m->GetState(), expected);
+        Wait(1.05f);
+        p->OnPlayerExit(); // leaving does not step the platform back
+        EXPECT_EQ(m->GetState(), expected);
+    }
+}
+
+TEST_F(TriggerPlateTest, ASingleUsePlateFiresOnceStaysDownAndUndoRevivesIt) {
+    Movement* m = Platform(2, 2.0f);
+    TriggerPlate* p = Plate({Fire(m)}, true);
+    Register();
+    const auto before = p->GetRevertableState();
+    EXPECT_FLOAT_EQ(p->OnPlayerEnter(), 2.0f);
+    Wait(2.05f);
+    p->OnPlayerExit();
+    Wait(0.55f);
+    EXPECT_TRUE(p->depressed);
+    EXPECT_NEAR(PlateY(p), 0.45f, 1e-4f);
+    EXPECT_FLOAT_EQ(p->OnPlayerEnter(), 0.0f);
+    EXPECT_EQ(m->GetState(), 1);
+    EXPECT_FALSE(m->mover.IsActive());
+
+    p->ApplyState(*before);
+    EXPECT_FALSE(p->alreadyUsed);
+    EXPECT_FALSE(p->depressed);
+    EXPECT_NEAR(PlateY(p), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(p->OnPlayerEnter(), 2.0f);
+    EXPECT_EQ(m->GetState(), 0);
+}
+
+TEST_F(TriggerPlateTest, ApplyStatePutsThePlateAtOnceAndRefusesOtherRecords) {
+    TriggerPlate* p = Plate({});
+    p->OnPlayerEnter();
+    Wait(0.1f);
+    p->ApplyState(TriggerPlate::TriggerPlateState(true, true));
+    EXPECT_NEAR(PlateY(p), 0.45f, 1e-6f);
+    p->ApplyState(TriggerPlate::TriggerPlateState(true, false));
+    EXPECT_NEAR(PlateY(p), 0.5f, 1e-6f);
+    Wait(0.5f); // the press was killed
+    EXPECT_NEAR(PlateY(p), 0.5f, 1e-6f);
+    LogCapture log;
+    p->ApplyState(Movement::MovementState(1));
+    EXPECT_THAT(log.Texts(LogLevel::Error),
+                ElementsAre("called TriggerPlate.ApplyState with state of incompatible type "
+                            "MovementState"));
+    EXPECT_TRUE(p->alreadyUsed);
+    EXPECT_FALSE(p->depressed);
+}
+
+class PlateMarkers : public TriggerPlateTest {
+protected:
+    void SetUp() override {
+        TriggerPlateTest::SetUp();
+        PointerMarkers::Connect(
+            {[this](const Vec3& pos, const Vec3& normal, PointerMarkers::Action) {
+                 performed_.push_back(pos);
+                 normals_.push_back(normal);
+             },
+             [this](const Vec3& pos, const Vec3&) { shown_.push_back(pos); }, nullptr});
+    }
+    std::vector<Vec3> performed_, normals_, shown_;
+};
+
+TEST_F(PlateMarkers, APlayerOnAnotherSideNeitherPressesNorSeesThePlateTop) {
+    Movement* m = Platform(2, 1.0f);
+    TriggerPlate* p = Plate({Fire(m)});
+    AddPlayer({-1, 0, 0}, {1, 0, 0});
+    PointerEventData e;
+    EXPECT_FLOAT_EQ(p->OnPlayerEnter(), 0.0f);
+    EXPECT_FALSE(p->depressed);
+    EXPECT_EQ(m->GetState(), 0);
+    p->OnClick(e);
+    p->OnHoverEnter(e);
+    ASSERT_EQ(performed_.size(), 1u);
+    EXPECT_NEAR(performed_[0].x, 0.51f, 1e-5f);
+    EXPECT_NEAR(normals_[0].x, 1.0f, 1e-5f);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_NEAR(shown_[0].x, 0.51f, 1e-5f);
+}
+
+TEST_F(PlateMarkers, AClickMarksThePlateTopAndNeedsWalking) {
+    TriggerPlate* p = Plate({});
+    AddPlayer({0, 0, 1});
+    PointerEventData e;
+    p->OnClick(e);
+    ASSERT_EQ(performed_.size(), 1u);
+    EXPECT_NEAR(performed_[0].y, 0.58f, 1e-5f);
+    InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT);
+    p->OnClick(e);
+    EXPECT_EQ(performed_.size(), 1u);
+    p->OnHoverEnter(e); // hovering asks nothing of the mode
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_NEAR(shown_[0].y, 0.58f, 1e-5f);
+}
+
+} // namespace
+} // namespace qv
