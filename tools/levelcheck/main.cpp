@@ -1,0 +1,190 @@
+// levelcheck: loads every scene of the build list headless and, for each level, searches the
+// shortest sequence of taps and camera steps that solves it, played by the game's own code.
+// Exits non-zero when a level fails to load or has no solution, so CI catches broken levels.
+#include "app/LevelSearch.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Assets.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/storage/Storage.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace qv {
+namespace {
+
+const char* kUsage =
+    "usage: levelcheck [--assets DIR] [--level NAME]... [--max-states N] [--replay]\n"
+    "  --assets DIR     content folder (default: QV_ASSETS or the source tree's assets)\n"
+    "  --level NAME     check only this scene of the build list (may be repeated)\n"
+    "  --max-states N   give up on a level after N distinct positions (default 20000)\n"
+    "  --replay         reach every position by replaying from the start, never by undo\n";
+
+struct Args {
+    std::string assets;
+    std::vector<std::string> levels;
+    LevelSearch::Limits limits;
+    bool help = false;
+};
+
+bool Parse(int argc, char** argv, Args& a, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string opt = argv[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "option '" + opt + "' needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (opt == "--help" || opt == "-h") {
+            a.help = true;
+        } else if (opt == "--replay") {
+            a.limits.replayOnly = true;
+        } else if (opt == "--assets") {
+            if (!value(a.assets)) {
+                return false;
+            }
+        } else if (opt == "--level") {
+            if (!value(v)) {
+                return false;
+            }
+            a.levels.push_back(v);
+        } else if (opt == "--max-states") {
+            if (!value(v)) {
+                return false;
+            }
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1) {
+                error = "option '--max-states' needs a whole number above 0, not '" + v + "'";
+                return false;
+            }
+            a.limits.maxStates = n;
+        } else {
+            error = "unknown option '" + opt + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The game writes progress when a level is won; the check keeps it out of the player's folder.
+class ScratchDataFolder {
+public:
+    ScratchDataFolder() {
+        std::error_code ec;
+        path_ = std::filesystem::temp_directory_path(ec) /
+                ("levelcheck-" + std::to_string(static_cast<long>(getpid())));
+        std::filesystem::create_directories(path_, ec);
+        Storage::SetDataPathOverride(path_.string());
+    }
+    ~ScratchDataFolder() {
+        Storage::ResetDataPath();
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+void PrintIndented(const std::string& text) {
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t nl = text.find('\n', from);
+        const std::string line = text.substr(from, nl == std::string::npos ? nl : nl - from);
+        std::printf("    %s\n", line.c_str());
+        if (nl == std::string::npos) {
+            break;
+        }
+        from = nl + 1;
+    }
+}
+
+int Check(const Args& a) {
+    if (!a.assets.empty()) {
+        if (!std::filesystem::is_directory(a.assets)) {
+            std::fprintf(stderr, "levelcheck: no content folder '%s'\n", a.assets.c_str());
+            return 2;
+        }
+        Assets::SetRoot(a.assets);
+    }
+    // The game's own lines would drown the report; errors are gathered and printed per level.
+    Log::SetEcho(false);
+    LogCapture startup;
+    ScratchDataFolder data;
+    Mixer::Install(nullptr);
+    if (!SceneManager::LoadBuildList()) {
+        for (const std::string& e : startup.Texts(LogLevel::Error)) {
+            std::fprintf(stderr, "levelcheck: %s\n", e.c_str());
+        }
+        return 1;
+    }
+
+    std::vector<int> indices;
+    if (a.levels.empty()) {
+        for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
+            indices.push_back(i);
+        }
+    }
+    bool allPass = true;
+    for (const std::string& name : a.levels) {
+        const int index = SceneManager::BuildIndexOf(name);
+        if (index < 0) {
+            std::printf("%s: not in the build list\n", name.c_str());
+            allPass = false;
+        } else {
+            indices.push_back(index);
+        }
+    }
+
+    const LevelSearch search(a.limits);
+    for (const int index : indices) {
+        const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
+        LevelSearch::SceneSession session(
+            [index](std::string&) { return SceneManager::LoadSceneNow(index); });
+        const LevelSearch::Result r = search.Run(session);
+        std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
+        if (r.verdict == LevelSearch::Verdict::LoadFailed) {
+            PrintIndented(r.error);
+        }
+        for (const std::string& note : r.notes) {
+            std::printf("    note: %s\n", note.c_str());
+        }
+        if (r.notesLeftOut > 0) {
+            std::printf("    note: and %d more\n", r.notesLeftOut);
+        }
+        for (const std::string& e : session.gameErrors()) {
+            std::printf("    the game logged: %s\n", e.c_str());
+        }
+        std::fflush(stdout);
+        allPass = allPass && LevelSearch::Passes(r);
+    }
+    return allPass ? 0 : 1;
+}
+
+} // namespace
+} // namespace qv
+
+int main(int argc, char** argv) {
+    qv::Args a;
+    std::string error;
+    if (!qv::Parse(argc, argv, a, error)) {
+        std::fprintf(stderr, "levelcheck: %s\n%s", error.c_str(), qv::kUsage);
+        return 2;
+    }
+    if (a.help) {
+        std::fputs(qv::kUsage, stdout);
+        return 0;
+    }
+    return qv::Check(a);
+}
