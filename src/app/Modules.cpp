@@ -3,6 +3,8 @@
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "localization/LocalizationModule.h"
+#include "mechanics/MechanicsModule.h"
+#include "platform/anim/AnimComponents.h"
 #include "platform/events/EventSystem.h"
 #include "platform/physics/Registration.h"
 #include "platform/reflect/ComponentRegistry.h"
@@ -10,6 +12,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiComponents.h"
 #include "tracking/TrackingModule.h"
+#include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
 #include "world/WorldModule.h"
 
@@ -25,11 +28,14 @@ void RegisterModules() {
     RegisterRenderComponents();
     RegisterPhysicsAudioComponents();
     RegisterUiComponents();
+    RegisterAnimComponents();
     // Game.
     RegisterWorldModule();
     RegisterPlayerModule();
+    RegisterPlayerAnimation();
     RegisterInputModule();
     RegisterCameraModule();
+    RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
 }
