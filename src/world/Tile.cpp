@@ -1,7 +1,8 @@
 #include "world/Tile.h"
 
+#include "input/HoverIndicator.h"
 #include "input/InputManager.h"
-#include "input/PointerMarkers.h"
+#include "input/TargetIndicator.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
@@ -93,25 +94,31 @@ bool Tile::NeighboursByNormal(GridPos up, TileSink yield) {
 }
 
 void Tile::OnClick(PointerEventData&) {
+    const Vec3 up = PlayerUp();
+    RequestWalk(transform().position() + up * 0.51f, up);
+}
+
+void Tile::OnHoverEnter(PointerEventData&) {
+    // No input-mode test here: the marker makes its own.
+    const Vec3 up = PlayerUp();
+    HoverIndicator::ShowIfAny(transform().position() + up * 0.51f, up);
+}
+
+void Tile::OnHoverExit(PointerEventData&) {
+    HoverIndicator::HideIfAny();
+}
+
+void Tile::RequestWalk(const Vec3& point, const Vec3& normal) {
+    // A second finger on the screen is a zoom, not a tap.
     if (!InputManager::MayNavigate() || Input::touchCount() > 1) {
         return;
     }
-    const Vec3 up = PlayerUp();
     Handle<Tile> self(this);
-    PointerMarkers::Perform(transform().position() + up * 0.51f, up, [self] {
+    TargetIndicator::PerformOrRun(point, normal, [self] {
         if (self && Player::instance) {
             Player::instance->MoveTo(self.get(), nullptr);
         }
     });
-}
-
-void Tile::OnHoverEnter(PointerEventData&) {
-    const Vec3 up = PlayerUp();
-    PointerMarkers::Show(transform().position() + up * 0.51f, up);
-}
-
-void Tile::OnHoverExit(PointerEventData&) {
-    PointerMarkers::Hide();
 }
 
 std::vector<Tile*> Tile::GetNeighboursByNormal(GridPos up) {

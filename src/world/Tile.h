@@ -62,6 +62,10 @@ protected:
     void Awake() override;
     void Start() override;
 
+    // A tap asking to walk here: the target marker at `point` facing `normal`, then the walk,
+    // when the player may move and only one finger is down.
+    void RequestWalk(const Vec3& point, const Vec3& normal);
+
     // What one evaluation of a sequence reads once: the player's snapped up axis and the view.
     struct View {
         GridPos up;

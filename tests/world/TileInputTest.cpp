@@ -1,10 +1,10 @@
+#include "input/MarkerFixture.h"
 #include "platform/core/Log.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
 #include "platform/input/Input.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "world/GridFixture.h"
 #include "world/WorldModule.h"
 
 #include <gtest/gtest.h>
@@ -14,37 +14,13 @@
 namespace qv {
 namespace {
 
-using test::GridTest;
 using test::kFlatForward;
+using test::MarkerTest;
 
-// Records what tiles ask of the target and hover markers.
-struct Markers {
-    struct Call {
-        std::string what;
-        Vec3 pos{0.0f};
-        Vec3 normal{0.0f};
-    };
-    std::vector<Call> calls;
-    bool runCallbacks = true;
-
-    void Connect() {
-        PointerMarkers::Connect({[this](const Vec3& p, const Vec3& n, PointerMarkers::Action cb) {
-                                     calls.push_back({"perform", p, n});
-                                     if (runCallbacks && cb) {
-                                         cb();
-                                     }
-                                 },
-                                 [this](const Vec3& p, const Vec3& n) {
-                                     calls.push_back({"show", p, n});
-                                 },
-                                 [this] { calls.push_back({"hide"}); }});
-    }
-};
-
-class TileInputTest : public GridTest {
+class TileInputTest : public MarkerTest {
 protected:
     void SetUp() override {
-        GridTest::SetUp();
+        MarkerTest::SetUp();
         AddCamera(kFlatForward);
         for (int x = 0; x < 3; ++x) {
             row.push_back(AddTile({x, 0, 0}));
@@ -57,44 +33,46 @@ protected:
         e.hit = t->gameObject();
         static_cast<IPointerClickHandler*>(t)->OnPointerClick(e);
     }
-    std::vector<GridPos> PathCells() const {
-        std::vector<GridPos> out;
-        for (auto it = player->path.rbegin(); it != player->path.rend(); ++it) {
-            out.push_back((*it)->pos);
-        }
-        return out;
+    void Enter(Tile* t) {
+        PointerEventData e;
+        static_cast<IPointerEnterHandler*>(t)->OnPointerEnter(e);
+    }
+    void Exit(Tile* t) {
+        PointerEventData e;
+        static_cast<IPointerExitHandler*>(t)->OnPointerExit(e);
+    }
+    static void ExpectAt(const SceneObject* marker, const Vec3& pos, const Vec3& normal) {
+        EXPECT_TRUE(marker->activeSelf());
+        EXPECT_NEAR(glm::distance(marker->transform().position(), pos), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(marker->transform().forward(), normal), 0.0f, 1e-5f);
     }
     std::vector<Tile*> row;
     Player* player = nullptr;
-    Markers markers;
 };
 
 TEST_F(TileInputTest, ClickShowsTheTargetOnTheTopFaceAndRequestsTheWalk) {
-    markers.Connect();
     Click(row[2]);
-    ASSERT_EQ(markers.calls.size(), 1u);
-    EXPECT_EQ(markers.calls[0].what, "perform");
-    EXPECT_NEAR(glm::distance(markers.calls[0].pos, Vec3(2, 0.51f, 0)), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::distance(markers.calls[0].normal, Vec3(0, 1, 0)), 0.0f, 1e-5f);
-    EXPECT_EQ(PathCells(), (std::vector<GridPos>{{1, 0, 0}, {2, 0, 0}}));
+    ExpectAt(targetMarker, Vec3(2, 0.51f, 0), Vec3(0, 1, 0));
     EXPECT_EQ(player->currentTarget.get(), row[2]);
 }
 
-TEST_F(TileInputTest, AHeldMoveWaitsForTheMarker) {
-    markers.runCallbacks = false; // as with move confirmation on
-    markers.Connect();
+TEST_F(TileInputTest, WithConfirmationTheWalkWaitsForTheConfirmButton) {
+    TargetIndicator::moveConfirmation = true;
     Click(row[2]);
-    EXPECT_EQ(markers.calls.size(), 1u);
-    EXPECT_TRUE(player->path.empty());
+    ExpectAt(targetMarker, Vec3(2, 0.51f, 0), Vec3(0, 1, 0));
+    EXPECT_TRUE(target->CanPerform());
+    EXPECT_EQ(player->currentTarget.get(), nullptr);
+    target->PerformMark();
+    EXPECT_EQ(player->currentTarget.get(), row[2]);
 }
 
 TEST_F(TileInputTest, WithoutATargetMarkerAClickWalksAtOnce) {
+    scene().DestroyImmediate(target->gameObject());
     Click(row[1]);
-    EXPECT_EQ(PathCells(), (std::vector<GridPos>{{1, 0, 0}}));
+    EXPECT_EQ(player->currentTarget.get(), row[1]);
 }
 
 TEST_F(TileInputTest, ClicksDoNothingWithoutPlayerMovementOrWithTwoFingers) {
-    markers.Connect();
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -110,47 +88,49 @@ TEST_F(TileInputTest, ClicksDoNothingWithoutPlayerMovementOrWithTwoFingers) {
              Input::InjectTouch(1, TouchPhase::Began, Vec2(50, 10));
          }},
     };
-    for (const Case& c : cases) {
+    const auto fresh = [] {
         InputManager::stack = {InputManager::FULL_INTERACTION};
         InputManager::blockedUntil = 0.0f;
         Input::Reset();
+    };
+    for (const Case& c : cases) {
+        fresh();
         c.arrange();
         Click(row[2]);
-        EXPECT_TRUE(markers.calls.empty()) << c.name;
-        EXPECT_TRUE(player->path.empty()) << c.name;
+        EXPECT_FALSE(targetMarker->activeSelf()) << c.name;
+        EXPECT_EQ(player->currentTarget.get(), nullptr) << c.name;
     }
     // One finger is a tap like any other.
-    InputManager::stack = {InputManager::FULL_INTERACTION};
-    InputManager::blockedUntil = 0.0f;
-    Input::Reset();
+    fresh();
     Input::InjectTouch(0, TouchPhase::Began, Vec2(10, 10));
     Click(row[2]);
-    EXPECT_EQ(markers.calls.size(), 1u);
+    EXPECT_TRUE(targetMarker->activeSelf());
+    EXPECT_EQ(player->currentTarget.get(), row[2]);
 }
 
-TEST_F(TileInputTest, HoverShowsOnTheTopFaceWhateverTheModeAndLeavingHides) {
-    markers.Connect();
-    InputManager::SetMode(InputManager::NO_INTERACTION); // the marker decides for itself
-    PointerEventData e;
-    static_cast<IPointerEnterHandler*>(row[1])->OnPointerEnter(e);
-    static_cast<IPointerExitHandler*>(row[1])->OnPointerExit(e);
-    ASSERT_EQ(markers.calls.size(), 2u);
-    EXPECT_EQ(markers.calls[0].what, "show");
-    EXPECT_NEAR(glm::distance(markers.calls[0].pos, Vec3(1, 0.51f, 0)), 0.0f, 1e-5f);
-    EXPECT_EQ(markers.calls[1].what, "hide");
+TEST_F(TileInputTest, HoverPreviewsTheTopFaceAndLeavingHides) {
+    HoverIndicator::previewInteraction = true;
+    Enter(row[1]);
+    ExpectAt(hoverMarker, Vec3(1, 0.51f, 0), Vec3(0, 1, 0));
+    Exit(row[1]);
+    EXPECT_FALSE(hoverMarker->activeSelf());
 }
 
 TEST_F(TileInputTest, UpsideDownThePointAndNormalFollowThePlayersUp) {
-    markers.Connect();
+    HoverIndicator::previewInteraction = true;
     Tile* ceiling = AddTile({0, 5, 0});
     Register();
     scene().DestroyImmediate(player->gameObject());
     player = AddPlayer({0, 5, 0}, {0, -1, 0});
-    PointerEventData e;
-    static_cast<IPointerEnterHandler*>(ceiling)->OnPointerEnter(e);
-    ASSERT_EQ(markers.calls.size(), 1u);
-    EXPECT_NEAR(glm::distance(markers.calls[0].pos, Vec3(0, 4.49f, 0)), 0.0f, 1e-5f);
-    EXPECT_NEAR(glm::distance(markers.calls[0].normal, Vec3(0, -1, 0)), 0.0f, 1e-5f);
+    Enter(ceiling);
+    ExpectAt(hoverMarker, Vec3(0, 4.49f, 0), Vec3(0, -1, 0));
+    Exit(ceiling);
+    InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT); // no walk, but the marker shows
+    Click(ceiling);
+    EXPECT_FALSE(targetMarker->activeSelf());
+    InputManager::SetMode(InputManager::FULL_INTERACTION);
+    Click(ceiling);
+    ExpectAt(targetMarker, Vec3(0, 4.49f, 0), Vec3(0, -1, 0));
 }
 
 TEST_F(TileInputTest, BlinkShowsTheHighlightForItsGameTime) {
@@ -187,12 +167,10 @@ protected:
 };
 
 TEST_F(WorldModuleTest, TapDeliversAClickToTheTileAtTheCell) {
-    markers.Connect();
     std::string error;
     EXPECT_TRUE(Tap({"2", "0", "0"}, error)) << error;
-    ASSERT_EQ(markers.calls.size(), 1u);
-    EXPECT_NEAR(glm::distance(markers.calls[0].pos, Vec3(2, 0.51f, 0)), 0.0f, 1e-5f);
-    EXPECT_EQ(PathCells(), (std::vector<GridPos>{{1, 0, 0}, {2, 0, 0}}));
+    ExpectAt(targetMarker, Vec3(2, 0.51f, 0), Vec3(0, 1, 0));
+    EXPECT_EQ(player->currentTarget.get(), row[2]);
 }
 
 TEST_F(WorldModuleTest, TapRefusesMissingTilesAndMalformedCells) {

@@ -1,0 +1,101 @@
+#include "progression/GameOverUI.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/reflect/ComponentRegistry.h"
+#include "platform/reflect/FieldVisitor.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "world/World.h"
+
+namespace qv {
+
+void GameOverUI::Reflect(FieldVisitor& v) {
+    QV_FIELD(v, gOScreen);
+    QV_FIELD(v, symbolFull);
+    QV_FIELD(v, fadeDuration);
+}
+
+void GameOverUI::Awake() {
+    instance = this;
+    if (!gOScreen) {
+        Log::Error("GameOverUI field 'gOScreen' is not set", this);
+    }
+    if (!symbolFull) {
+        Log::Error("GameOverUI field 'symbolFull' is not set", this);
+    }
+    if (Button* b = continueButton()) {
+        Handle<GameOverUI> self(this);
+        b->onClick.AddListener([self] {
+            if (self) {
+                self->Continue();
+            }
+        });
+    }
+}
+
+void GameOverUI::OnDisable() {
+    fade.Kill();
+}
+
+void GameOverUI::Win() {
+    if (SceneObject* screen = gOScreen.get()) {
+        screen->SetActive(true);
+    }
+    fade.Kill();
+    if (Image* symbol = symbolFull.get()) {
+        Handle<Image> image(symbol);
+        const auto colour = [image] { return image ? image->color : Color(0.0f); };
+        const auto setColour = [image](const Color& c) {
+            if (image) {
+                image->color = c;
+            }
+        };
+        fade = Tween::Sequence();
+        fade.Append(Tween::Fade(symbol, colour, setColour, 0.0f, 0.0f));
+        // Past 1 on purpose: the symbol looks whole well before the fade ends.
+        fade.Append(Tween::Fade(symbol, colour, setColour, 2.5f, fadeDuration));
+    }
+    // At once, not after the fade: leaving during the fade keeps the solve.
+    RecordSolve();
+}
+
+void GameOverUI::Hide() {
+    if (SceneObject* screen = gOScreen.get()) {
+        screen->SetActive(false);
+    }
+}
+
+void GameOverUI::RecordSolve() {
+    // The level map takes the solve from here (saved progress, unlocks, playtest count).
+}
+
+void GameOverUI::Continue() {
+    const Scene* own = gameObject()->scene();
+    const int next = own ? own->buildIndex() + 1 : 0;
+    if (!own || own->buildIndex() < 0 || next >= SceneManager::sceneCountInBuildSettings()) {
+        Log::Warning("GameOverUI: no scene follows '" + (own ? own->name() : std::string()) +
+                         "' in the build list",
+                     this);
+        return;
+    }
+    SceneManager::LoadScene(next);
+}
+
+Button* GameOverUI::continueButton() const {
+    const auto buttons = gameObject()->GetComponentsInChildren<Button>(true);
+    return buttons.empty() ? nullptr : buttons.front();
+}
+
+void RegisterGameOverUI() {
+    ComponentRegistry::instance().Register<GameOverUI>();
+    World::SetRestoreHooks("overlay", {nullptr, nullptr, [] {
+                                           if (GameOverUI* ui = GameOverUI::instance.get()) {
+                                               ui->Hide();
+                                           }
+                                       }});
+}
+
+} // namespace qv

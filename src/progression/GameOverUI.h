@@ -1,0 +1,47 @@
+#pragma once
+// The level-complete overlay. Reaching the goal shows it and fades its completion symbol in;
+// every undo, redo and reset hides it again. Its continue button goes on to the next level.
+// One per level scene, reached through `instance`.
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/tween/TweenSequence.h"
+
+namespace qv {
+
+class Button;
+class Image;
+
+class GameOverUI : public Component {
+    QV_COMPONENT(GameOverUI)
+public:
+    Handle<SceneObject> gOScreen; // the overlay
+    Handle<Image> symbolFull;     // the completion symbol
+    float fadeDuration = 1.0f;    // seconds of the symbol's fade-in
+    TweenSequence fade;
+    static inline Handle<GameOverUI> instance; // set when created
+
+    void Reflect(FieldVisitor& v) override;
+
+    // The goal was reached: show the overlay, fade the symbol in and record the solve.
+    void Win();
+    // Every restore takes the overlay away again.
+    void Hide();
+    bool shown() const { return gOScreen && gOScreen->activeSelf(); }
+    // The continue button's action: the scene after this one in the build list.
+    void Continue();
+    // The first button below the overlay, inactive ones included; none when there is none.
+    Button* continueButton() const;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    // Where the solve of the loaded level is recorded; the level map fills it in.
+    void RecordSolve();
+};
+
+// Registers GameOverUI and the restore hook that hides the overlay.
+void RegisterGameOverUI();
+
+} // namespace qv
