@@ -19,6 +19,11 @@ void JsonFieldReader::Fail(const std::string& path, const std::string& why) {
 
 void JsonFieldReader::Reject(const char* name, const std::string& why) {
     const Frame& f = stack_.back();
+    if (f.isArray || !name) {
+        // The element just read, by its index.
+        Fail(f.path + "[" + std::to_string(f.next > 0 ? f.next - 1 : 0) + "]", why);
+        return;
+    }
     Fail(f.path.empty() ? std::string(name) : f.path + "." + name, why);
 }
 
