@@ -1,12 +1,51 @@
 #include "player/PlayerModule.h"
 
+#include "platform/debug/StateDump.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "player/Player.h"
+#include "player/PlayerAnimation.h"
+#include "world/Tile.h"
+#include "world/World.h"
 
 namespace qv {
 
+namespace {
+
+nlohmann::json ToJson(const Vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+nlohmann::json ToJson(GridPos p) {
+    return nlohmann::json::array({p.x, p.y, p.z});
+}
+
+// Where the player is and where it is going, for bug reports and scripted checks.
+nlohmann::json DumpPlayer() {
+    nlohmann::json j = nlohmann::json::object();
+    Player* p = Player::instance.get();
+    if (!p) {
+        return j;
+    }
+    j["position"] = ToJson(p->transform().position());
+    j["cell"] = ToJson(p->GetCurrentPosition());
+    j["up"] = ToJson(World::GetCoordinates(p->transform().up()));
+    j["dead"] = p->dead;
+    if (Tile* t = p->currentTarget.get()) {
+        j["target"] = {{"name", t->name()}, {"cell", ToJson(t->pos)}};
+    } else {
+        j["target"] = nullptr;
+    }
+    j["moving"] = p->mover.IsActive();
+    j["path"] = p->path.size();
+    return j;
+}
+
+} // namespace
+
 void RegisterPlayerModule() {
     ComponentRegistry::instance().Register<Player>();
+    RegisterPlayerAnimation();
+    StateDump::AddSection("player", DumpPlayer);
 }
 
 } // namespace qv
