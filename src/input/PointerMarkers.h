@@ -1,7 +1,7 @@
 #pragma once
-// How tiles reach the level's target and hover markers. The marker components connect their
-// operations here; a level without a target marker walks at once on a tap (as the marker does
-// when no confirmation is asked), and without a hover marker hovering shows nothing.
+// The older way plates and platforms reach the target and hover markers, kept until they call
+// TargetIndicator and HoverIndicator themselves: RegisterMarkersModule connects it to the
+// level's markers. Without a connection a tap walks at once and hovering shows nothing.
 #include "platform/core/Math.h"
 
 #include <functional>
