@@ -2,6 +2,7 @@
 
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
+#include "input/MarkersModule.h"
 #include "localization/LocalizationModule.h"
 #include "mechanics/MechanicsModule.h"
 #include "platform/anim/AnimComponents.h"
@@ -11,9 +12,11 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiComponents.h"
-#include "tracking/TrackingModule.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "progression/GameOverUI.h"
+#include "tracking/TrackingModule.h"
+#include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
 
 namespace qv {
@@ -31,9 +34,12 @@ void RegisterModules() {
     RegisterAnimComponents();
     // Game.
     RegisterWorldModule();
+    RegisterSpecialTilesModule();
     RegisterPlayerModule();
     RegisterPlayerAnimation();
     RegisterInputModule();
+    RegisterMarkersModule();
+    RegisterGameOverUI();
     RegisterCameraModule();
     RegisterMechanicsModule();
     RegisterLocalizationModule();

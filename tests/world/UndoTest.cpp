@@ -173,11 +173,12 @@ TEST_F(UndoTest, RestoreTakesMoversOutOfTheGridAroundTheRecords) {
 
 TEST_F(UndoTest, ADestroyedRevertableIsSkipped) {
     Walk(1);
+    const size_t listed = World::GetCurrentState().size();
     Destroy(counter_->gameObject());
     Step();
     World::Undo(); // must not touch the destroyed counter
     EXPECT_EQ(log_.Count(LogLevel::Error), 0);
-    EXPECT_EQ(World::GetCurrentState().size(), 0u);
+    EXPECT_EQ(World::GetCurrentState().size(), listed - 1);
 }
 
 TEST_F(UndoTest, ButtonsShowOnlyWithTheirHistoryAndKeysWork) {
