@@ -4,11 +4,14 @@
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
 #include "input/PointerMarkers.h"
+#include "mechanics/Movement.h"
+#include "mechanics/Pushblock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/input/Input.h"
 #include "player/Player.h"
+#include "progression/GameOverUI.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -309,7 +312,7 @@ LevelSearch::SceneSession::SceneSession(Loader load, float settleSeconds)
     : load_(std::move(load)), settleSeconds_(settleSeconds) {
     RegisterModules();
     logId_ = Log::Subscribe([this](const LogEntry& e) {
-        if (e.level == LogLevel::Error && engine_ &&
+        if (e.level == LogLevel::Error && engine_ && !loading_ &&
             std::find(gameErrors_.begin(), gameErrors_.end(), e.text) == gameErrors_.end() &&
             gameErrors_.size() < static_cast<size_t>(kMaxNotes)) {
             gameErrors_.push_back(e.text);
@@ -354,8 +357,11 @@ LevelSearch::Session::Start LevelSearch::SceneSession::Restart(std::string& why)
     bool loaded = false;
     std::vector<std::string> errors;
     {
+        // Errors of the load itself belong to the load's verdict.
         LogCapture capture;
+        loading_ = true;
         loaded = load_(why);
+        loading_ = false;
         errors = capture.Texts(LogLevel::Error);
     }
     if (!loaded) {
@@ -392,6 +398,20 @@ void LevelSearch::SceneSession::Frame() {
 }
 
 bool LevelSearch::SceneSession::Idle() {
+    // A step, a hold on a tile, a fall or the wait after a death.
+    if (const Player* p = Player::instance.get(); p && p->mover.IsActive()) {
+        return false;
+    }
+    for (const Movement* m : Movement::all) {
+        if (m->mover.IsActive()) {
+            return false;
+        }
+    }
+    for (const Pushblock* b : Pushblock::all) {
+        if (b->mover.IsActive()) {
+            return false;
+        }
+    }
     if (CameraRotation* c = CameraRotation::instance; c && (c->snap.IsActive() || c->rotating)) {
         return false;
     }
@@ -484,6 +504,11 @@ std::string LevelSearch::SceneSession::Key() {
     if (const CameraRotation* c = CameraRotation::instance) {
         key += " camera " + std::to_string(c->currentRotation);
     }
+    // A platform's stop decides where the next trigger sends it, even where two stops look the
+    // same in the grid.
+    for (const Movement* m : Movement::all) {
+        key += " stop " + std::to_string(m->GetState());
+    }
     for (const auto& [cell, t] : FilledCells()) {
         const auto it = tileIds_.find(t);
         key += " | " + Cell(cell) + " " +
@@ -493,6 +518,9 @@ std::string LevelSearch::SceneSession::Key() {
 }
 
 bool LevelSearch::SceneSession::Won() {
+    if (const GameOverUI* ui = GameOverUI::instance.get(); ui && ui->shown()) {
+        return true;
+    }
     const Player* p = Player::instance.get();
     const Tile* t = p ? p->TryGetCurrentTile() : nullptr;
     return t && t->typeName() == "WinTile";

@@ -123,6 +123,7 @@ public:
         std::vector<std::string> gameErrors_;
         int logId_ = 0;
         int starts_ = 0;
+        bool loading_ = false;
     };
 
 private:
