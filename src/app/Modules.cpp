@@ -6,6 +6,7 @@
 #include "localization/LocalizationModule.h"
 #include "mechanics/MechanicsModule.h"
 #include "platform/anim/AnimComponents.h"
+#include "platform/debug/StateDump.h"
 #include "platform/events/EventSystem.h"
 #include "platform/physics/Registration.h"
 #include "platform/reflect/ComponentRegistry.h"
@@ -44,6 +45,10 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    StateDump::AddSection("overlay", [] {
+        const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
+        return nlohmann::json{{"levelComplete", shown}};
+    });
 }
 
 void InstallSystems(Engine& engine) {

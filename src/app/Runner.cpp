@@ -131,6 +131,7 @@ int Run(const Options& o) {
     if (!o.lang.empty()) {
         ApplyLanguageOption(o.lang);
     }
+    SceneManager::ResetFailures(); // a run counts its own failed loads
     if (!SceneManager::LoadBuildList()) {
         return 1;
     }

@@ -1,0 +1,89 @@
+// The tutorial levels played through the script player, headless, as a tester would: taps on
+// cells and screen points, key presses, waits, then a look at the state dump.
+#include "app/Runner.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace qv {
+namespace {
+
+nlohmann::json Play(const std::string& level, const std::string& script) {
+    test::TempDir dir;
+    std::ofstream(dir.File("play.txt")) << script;
+    std::vector<std::string> args = {"quillvane",    "--headless",
+                                     "--level",      level,
+                                     "--data-dir",   dir.path(),
+                                     "--script",     dir.File("play.txt"),
+                                     "--dump-state", dir.File("state.json")};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    EXPECT_EQ(RunMain(static_cast<int>(argv.size()), argv.data()), 0) << level;
+    std::ifstream in(dir.File("state.json"));
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::vector<std::string> Problems(const nlohmann::json& state) {
+    std::vector<std::string> out;
+    for (const auto& l : state["log"]) {
+        if (l["level"] != "info") {
+            out.push_back(l["text"].get<std::string>());
+        }
+    }
+    return out;
+}
+
+using Cell = std::vector<int>;
+
+struct Playthrough {
+    const char* level;
+    const char* script;
+    Cell end;
+    bool complete;
+};
+
+TEST(TutorialLevels, PlayedToTheirGoalsOrNot) {
+    const Playthrough plays[] = {
+        {"Tut_1", "step 5\ntap 3 0 3\nwait 3\n", {3, 0, 3}, true},
+        // The bridge only comes when the plate is pressed.
+        {"Tut_2", "step 5\ntap 5 0 0\nwait 3\n", {0, 0, 0}, false},
+        {"Tut_2", "step 5\ntap 2 0 0\nwait 3\ntap 5 0 0\nwait 3\n", {5, 0, 0}, true},
+        // Tut_5's goal exists only from camera step 1.
+        {"Tut_5", "step 5\ntap 5 -1 -3\nwait 3\n", {0, 0, 0}, false},
+        {"Tut_5", "step 5\nkey press d\nwait 1\ntap 5 -1 -3\nwait 3\n", {0, 0, 0}, false},
+        {"Tut_5", "step 5\nkey press a\nwait 1\ntap 5 -1 -3\nwait 4\n", {5, -1, -3}, true},
+        {"Tut_3", "step 5\nkey press d\nwait 1\ntap 6 1 -2\nwait 4\n", {6, 1, -2}, true},
+        {"Tut_4", "step 5\ntap 5 0 4\nwait 5\n", {5, 0, 4}, true},
+    };
+    for (const Playthrough& p : plays) {
+        const auto state = Play(p.level, p.script);
+        ASSERT_TRUE(state.is_object()) << p.level;
+        EXPECT_EQ(state["player"]["cell"].get<Cell>(), p.end) << p.level << ":\n" << p.script;
+        EXPECT_EQ(state["overlay"]["levelComplete"].get<bool>(), p.complete) << p.level;
+        EXPECT_TRUE(Problems(state).empty())
+            << p.level << ": " << ::testing::PrintToString(Problems(state));
+    }
+}
+
+TEST(TutorialLevels, ClicksOnNothingDoNothing) {
+    // The sky above the level, a corner of the screen, and a drag too short to turn the view.
+    const auto state = Play("Tut_1", "step 5\nclick 640 700\nclick 5 5\nclick 1270 10\n"
+                                     "drag 600 300 605 300 0.1\nwait 1\n");
+    EXPECT_EQ(state["player"]["cell"].get<Cell>(), (Cell{0, 0, 0}));
+    EXPECT_EQ(state["history"]["undo"], 0);
+    EXPECT_EQ(state["camera"]["step"], 0);
+    EXPECT_TRUE(Problems(state).empty()) << ::testing::PrintToString(Problems(state));
+}
+
+TEST(TutorialLevels, TapsDuringAHoldDoNothing) {
+    // The plate holds the player while the bridge moves; a tap meanwhile is ignored.
+    const auto state = Play("Tut_2", "step 5\ntap 2 0 0\nwait 0.6\ntap 0 0 0\nwait 3\n");
+    EXPECT_EQ(state["player"]["cell"].get<Cell>(), (Cell{2, 0, 0}));
+}
+
+} // namespace
+} // namespace qv
