@@ -85,5 +85,17 @@ TEST(TutorialLevels, TapsDuringAHoldDoNothing) {
     EXPECT_EQ(state["player"]["cell"].get<Cell>(), (Cell{2, 0, 0}));
 }
 
+TEST(TutorialLevels, PointerAndTouchReachTilesThroughTheEventSystem) {
+    // Tut_1's camera frames the pivot (1.5, 0, 1.5) on a 1280x720 screen: the goal's top face
+    // is drawn at (640, 490) and the tile before it at (696, 458), pixels from the bottom left.
+    const auto clicked = Play("Tut_1", "step 5\nclick 640 490\nwait 3\n");
+    EXPECT_EQ(clicked["player"]["cell"].get<Cell>(), (Cell{3, 0, 3}));
+    EXPECT_EQ(clicked["overlay"]["levelComplete"], true);
+    const auto touched =
+        Play("Tut_1", "step 5\ntouch begin 0 696 458\nstep 2\ntouch end 0 696 458\nwait 3\n");
+    EXPECT_EQ(touched["player"]["cell"].get<Cell>(), (Cell{3, 0, 2}));
+    EXPECT_EQ(touched["overlay"]["levelComplete"], false);
+}
+
 } // namespace
 } // namespace qv
