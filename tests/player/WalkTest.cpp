@@ -1,3 +1,8 @@
+#include "app/Modules.h"
+#include "platform/anim/Animator.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneLoader.h"
+#include "player/PlayerAnimation.h"
 #include "player/WalkFixture.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +386,44 @@ TEST_F(SightStepTest, AVanishedConnectionEndsTheWalkSilently) {
     EXPECT_TRUE(log_.Texts().empty());
     EXPECT_EQ(InputManager::GetMode(), InputManager::FULL_INTERACTION);
     EXPECT_EQ(trace_, (std::vector<std::string>{"exit Other", "enter Near"}));
+}
+
+// The level's figure from its template, with the player's controller on it as in the levels.
+class FigureWalkTest : public WalkTest {
+protected:
+    void BuildWithFigure() {
+        RegisterModules();
+        AddCamera(kIsoForward)->transform().SetPosition(Vec3(-10, 10, -10));
+        a_ = Box({0, 0, 0}, "A");
+        b_ = Box({1, 0, 0}, "B");
+        SceneObject* figure = SceneLoader::Instantiate(scene(), "PlayerFigure");
+        ASSERT_TRUE(figure);
+        figure->transform().SetPosition(Vec3(0, 1, 0));
+        player_ = figure->AddComponent<Player>();
+        Register();
+        anim_ = figure->GetComponent<Animator>();
+        ASSERT_TRUE(anim_);
+    }
+    Animator* anim_ = nullptr;
+};
+
+TEST_F(FigureWalkTest, TheWalkCycleRunsDuringStepsAndTheDeathEffectAtTheFallsStart) {
+    BuildWithFigure();
+    player_->MoveTo(b_, nullptr);
+    Step(3);
+    EXPECT_TRUE(anim_->GetBool("walking"));
+    Settle();
+    EXPECT_FALSE(anim_->GetBool("walking"));
+    // Facing against the way it went, along -x.
+    EXPECT_TRUE(Near(player_->transform().forward(), Vec3(-1, 0, 0), 1e-3f));
+
+    b_->DeRegister();
+    b_->gameObject()->SetActive(false);
+    a_->gameObject()->SetActive(false);
+    player_->TryFall();
+    ASSERT_TRUE(player_->pa);
+    ASSERT_TRUE(player_->pa->concentricParticleSystem);
+    EXPECT_TRUE(player_->pa->concentricParticleSystem->isPlaying());
 }
 
 } // namespace
