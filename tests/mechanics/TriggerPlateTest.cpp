@@ -247,3 +247,36 @@ TEST_F(PlateMarkers, AClickMarksThePlateTopAndNeedsWalking) {
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(TriggerPlateTest, AWalkOntoAPlateRidesItsPlatformForTheWholeMove) {
+    Movement* lift = AddPlatform("Lift", {Stop({0, 0, 0}), Stop({0, 0, 4})}, 2.0f);
+    TriggerPlate* p = AddPlate({0, 0, 0}, {Fire(lift)}, false, &lift->transform());
+    Activate(p);
+    Activate(lift);
+    AddTile({1, 0, 0});
+    AddTile({2, 0, 0});
+    Player* player = AddPlayer({2, 0, 0});
+    std::vector<int> hidden;
+    PointerMarkers::Connect({nullptr, nullptr, [&] { hidden.push_back(1); }});
+    Register();
+    player->MoveTo(p, nullptr);
+    Wait(0.65f);
+    EXPECT_TRUE(p->depressed);
+    EXPECT_EQ(hidden.size(), 1u); // a platform that starts hides the hover marker
+    EXPECT_EQ(InputManager::GetMode(), InputManager::NO_PLAYER_MOVEMENT);
+    EXPECT_EQ(World::TryGetTile(GridPos{0, 0, 0}), nullptr);
+    Wait(1.0f);
+    EXPECT_GT(player->transform().position().z, 0.5f); // riding along
+    EXPECT_EQ(InputManager::GetMode(), InputManager::NO_PLAYER_MOVEMENT);
+    Wait(1.1f);
+    EXPECT_EQ(InputManager::GetMode(), InputManager::FULL_INTERACTION);
+    EXPECT_LT(glm::distance(player->transform().position(), Vec3(0, 1, 4)), 1e-3f);
+    EXPECT_EQ(player->transform().parent(), nullptr);
+    EXPECT_TRUE(InGrid(p, {0, 0, 4}));
+}
+
+} // namespace
+} // namespace qv
