@@ -236,24 +236,22 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunUpdates() {
+template <class F> void Scene::ForEachRunning(F&& fn) {
     const size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->started_ && !c->destroyQueued_ && c->isActiveAndEnabled()) {
-            c->Update();
+            fn(c);
         }
     }
 }
 
+void Scene::RunUpdates() {
+    ForEachRunning([](Component* c) { c->Update(); });
+}
+
 void Scene::RunLateUpdates() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && !c->destroyQueued_ && c->isActiveAndEnabled()) {
-            c->LateUpdate();
-        }
-    }
+    ForEachRunning([](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::FlushDestroyQueue() {

@@ -77,6 +77,9 @@ private:
     friend class Component;
 
     void RegisterComponent(Component* c);
+    // Calls fn on every started, enabled and active component in creation order; components
+    // added meanwhile wait for the next frame.
+    template <class F> void ForEachRunning(F&& fn);
     void ForgetObject(SceneObject* o);
     void DestroyTree(SceneObject* o);
     void Compact();
