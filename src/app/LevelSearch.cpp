@@ -466,7 +466,7 @@ LevelSearch::Session::Outcome LevelSearch::SceneSession::Perform(const std::stri
             return Outcome::Refused;
         }
         words.erase(words.begin());
-        pending_ = [&] { taken = (*tap)(words, why); };
+        pending_ = [&taken, &why, &words, tap] { taken = (*tap)(words, why); };
     } else if (words.size() == 2 && words[0] == "camera" &&
                (words[1] == "+1" || words[1] == "-1")) {
         const int direction = words[1] == "+1" ? 1 : -1;
