@@ -1,7 +1,8 @@
 // Draws the game's pictures (icons, panels) from recipes into PNG files.
 //   picgen RECIPES.json OUTPUT_DIR
 // A recipe named "ui/star.png" becomes OUTPUT_DIR/ui/star.png. Shapes are signed distance
-// fields, so edges are antialiased at any size.
+// fields, so edges are antialiased at any size. A recipe with "slice": N also gets a sprite sheet
+// "ui/star.sprites.json" whose sprite "sliced" keeps N pixels at each border when stretched.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -157,7 +158,20 @@ bool Draw(const std::string& name, const json& recipe, const std::filesystem::pa
     }
     const std::filesystem::path file = outDir / name;
     std::filesystem::create_directories(file.parent_path());
-    return stbi_write_png(file.string().c_str(), size, size, 4, bytes.data(), size * 4) != 0;
+    if (stbi_write_png(file.string().c_str(), size, size, 4, bytes.data(), size * 4) == 0) {
+        return false;
+    }
+    if (recipe.contains("slice")) {
+        const int b = recipe.value("slice", 0);
+        const json sheet = {
+            {"texture", name},
+            {"pixelsPerUnit", 100},
+            {"sprites", {{"sliced", {{"rect", {0, 0, size, size}}, {"border", {b, b, b, b}}}}}}};
+        std::filesystem::path sheetFile = file;
+        sheetFile.replace_extension(".sprites.json");
+        std::ofstream(sheetFile) << sheet.dump(1) << "\n";
+    }
+    return true;
 }
 
 } // namespace
