@@ -13,12 +13,8 @@
 #include "platform/render/RenderResources.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/storage/Storage.h"
 #include "player/PlayerAnimation.h"
-#include "support/EngineFixture.h"
-
-#include <algorithm>
-#include <cstdlib>
+#include "support/WindowFixture.h"
 
 namespace qv {
 namespace {
@@ -28,25 +24,16 @@ constexpr int kHeight = 480;
 const Color kBackground(0.82f, 0.88f, 0.93f, 1.0f);
 const Color kTile(0.93f, 0.90f, 0.82f, 1.0f);
 
-float Difference(const Color& a, const Color& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+using test::ColourDifference;
 
-class FigureRenderTest : public test::EngineTest {
+class FigureRenderTest : public test::WindowTest {
 protected:
+    FigureRenderTest() : WindowTest(kWidth, kHeight, "Quillvane figure render test") {}
+
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        EngineTest::SetUp();
-        RenderResources::Reset();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        o.title = "Quillvane figure render test";
-        std::string why;
-        backend_ = CreateGlRenderBackend(o, &why);
-        if (!backend_) {
-            GTEST_SKIP() << "no window: " << why;
+        WindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         RegisterRenderComponents();
         RegisterPhysicsAudioComponents();
@@ -73,34 +60,16 @@ protected:
         cam_->orthographicSize = 1.1f;
         cam_->backgroundColor = kBackground;
     }
-    void TearDown() override {
-        engine_.reset();
-        backend_.reset();
-        RenderResources::Reset();
-        EngineTest::TearDown();
-    }
     // The isometric view at camera step `step` (0..3), looking at the figure.
     void CameraStep(int step) {
         Transform& t = cam_->transform();
         t.SetEulerAngles(Vec3(35.264f, 45.0f + 90.0f * static_cast<float>(step), 0.0f));
         t.SetPosition(Vec3(0, 0.9f, 0) - t.forward() * 20.0f);
     }
-    std::shared_ptr<Texture2D> Frame(const std::string& name) {
-        Step();
-        backend_->PollEvents();
-        backend_->RenderFrame();
-        const char* keep = std::getenv("QV_RENDER_SHOTS");
-        const std::string path = (keep ? std::string(keep) : Storage::DataPath()) + "/" + name;
-        std::string error;
-        EXPECT_TRUE(backend_->Screenshot(path, &error)) << error;
-        return Texture2D::Load(path);
-    }
     Color At(const Texture2D& shot, const char* part) const {
-        const Vec3 p = cam_->WorldToScreenPoint(figure_->transform().Find(part)->position());
-        return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        return WorldPixel(shot, *cam_, figure_->transform().Find(part)->position());
     }
 
-    std::unique_ptr<RenderBackend> backend_;
     SceneObject* figure_ = nullptr;
     Camera* cam_ = nullptr;
 };
@@ -119,7 +88,7 @@ TEST_F(FigureRenderTest, TheFigureStandsOutAtEveryCameraStep) {
         int covered = 0, faint = 0;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                const float d = Difference(shot->GetPixel(x, y), empty->GetPixel(x, y));
+                const float d = ColourDifference(shot->GetPixel(x, y), empty->GetPixel(x, y));
                 if (d > 0.01f) {
                     ++covered;
                     faint += d < 0.08f ? 1 : 0;
@@ -131,14 +100,13 @@ TEST_F(FigureRenderTest, TheFigureStandsOutAtEveryCameraStep) {
         EXPECT_LT(faint, covered / 20);
         for (const char* part : {"Body/Torso", "Body/Head/Face", "LegL/Mesh", "LegR/Mesh"}) {
             SCOPED_TRACE(part);
-            EXPECT_GT(Difference(At(*shot, part), At(*empty, part)), 0.08f);
-            EXPECT_GT(Difference(At(*shot, part), kBackground), 0.08f);
+            EXPECT_GT(ColourDifference(At(*shot, part), At(*empty, part)), 0.08f);
+            EXPECT_GT(ColourDifference(At(*shot, part), kBackground), 0.08f);
         }
         // The hat's top shows the accent colour from every side.
         const Vec3 crown =
             figure_->transform().Find("Body/Head/Crown")->position() + Vec3(0, 0.049f, 0);
-        const Vec3 p = cam_->WorldToScreenPoint(crown);
-        const Color hat = shot->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        const Color hat = WorldPixel(*shot, *cam_, crown);
         EXPECT_GT(hat.r, 0.8f);
         EXPECT_LT(hat.g, 0.5f);
         EXPECT_LT(hat.b, 0.3f);
@@ -159,7 +127,7 @@ TEST_F(FigureRenderTest, TheWalkingFigureSpreadsItsLegs) {
     // The feet part along the figure's facing, far enough to see.
     EXPECT_GT(glm::distance(swung, left), 0.08f);
     EXPECT_GT(std::abs(glm::dot(swung - other, figure_->transform().forward())), 0.15f);
-    EXPECT_GT(Difference(At(*shot, "LegL/Foot"), kTile), 0.08f);
+    EXPECT_GT(ColourDifference(At(*shot, "LegL/Foot"), kTile), 0.08f);
 }
 
 } // namespace

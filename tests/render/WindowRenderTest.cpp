@@ -14,7 +14,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/storage/Storage.h"
-#include "support/EngineFixture.h"
+#include "support/WindowFixture.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -39,31 +39,9 @@ const Color kBackground(0.10f, 0.20f, 0.30f, 1.0f);
     return ::testing::AssertionSuccess();
 }
 
-class WindowRenderTest : public test::EngineTest {
+class WindowRenderTest : public test::WindowTest {
 protected:
-    void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        EngineTest::SetUp();
-        RenderResources::Reset();
-        RenderSettings::Reset();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        o.title = "Quillvane render test";
-        std::string why;
-        backend_ = CreateGlRenderBackend(o, &why);
-        if (!backend_) {
-            GTEST_SKIP() << "no window: " << why;
-        }
-    }
-    void TearDown() override {
-        engine_.reset();
-        backend_.reset();
-        RenderResources::Reset();
-        RenderSettings::Reset();
-        EngineTest::TearDown();
-    }
+    WindowRenderTest() : WindowTest(kWidth, kHeight, "Quillvane render test") {}
 
     // The isometric camera: it looks along a cube diagonal at `target`.
     Camera* IsoCamera(Vec3 target = Vec3(0.0f), float size = 3.0f) {
@@ -85,23 +63,6 @@ protected:
         r->material()->SetColor(c);
         return r;
     }
-    // Draws one frame and reads it back through a real PNG file (kept in QV_RENDER_SHOTS when
-    // that names a folder, to look at).
-    std::shared_ptr<Texture2D> Frame(const std::string& name = "frame.png") {
-        Step();
-        backend_->PollEvents();
-        backend_->RenderFrame();
-        const char* keep = std::getenv("QV_RENDER_SHOTS");
-        const std::string path = (keep ? std::string(keep) : Storage::DataPath()) + "/" + name;
-        std::string error;
-        EXPECT_TRUE(backend_->Screenshot(path, &error)) << error;
-        return Texture2D::Load(path);
-    }
-    static Color At(const Texture2D& t, Vec3 screen) {
-        return t.GetPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
-    }
-
-    std::unique_ptr<RenderBackend> backend_;
 };
 
 TEST_F(WindowRenderTest, IsometricCubesShowThreeShadesOfTheirColour) {
@@ -136,7 +97,7 @@ TEST_F(WindowRenderTest, IsometricCubesShowThreeShadesOfTheirColour) {
         for (const Tile& t : tiles) {
             const Vec3 p = cam->WorldToScreenPoint(t.at + n * 0.5f);
             SCOPED_TRACE(ToString(t.at) + " face " + ToString(n));
-            EXPECT_TRUE(Near(At(*shot, p), Color(Vec3(t.color) * shade, 1.0f)));
+            EXPECT_TRUE(Near(ScreenPixel(*shot, p), Color(Vec3(t.color) * shade, 1.0f)));
         }
     }
     EXPECT_EQ(visible, 3);
@@ -152,7 +113,7 @@ TEST_F(WindowRenderTest, NearerCubesHideFartherOnesAlongTheDiagonal) {
     Cube(Vec3(0.0f), Color(1, 0, 0, 1));
     auto shot = Frame();
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(Near(At(*shot, cam->WorldToScreenPoint(Vec3(0, 0.5f, 0))), Color(1, 0, 0, 1)));
+    EXPECT_TRUE(Near(WorldPixel(*shot, *cam, Vec3(0, 0.5f, 0)), Color(1, 0, 0, 1)));
 }
 
 TEST_F(WindowRenderTest, StairsAndPlatesDraw) {
@@ -162,10 +123,8 @@ TEST_F(WindowRenderTest, StairsAndPlatesDraw) {
     auto shot = Frame();
     ASSERT_TRUE(shot);
     // The wedge's back face stands full height at +z; the slope reads as a top face.
-    EXPECT_TRUE(
-        Near(At(*shot, cam->WorldToScreenPoint(Vec3(0, 0, 0))), Color(0.5f, 0.5f, 0.5f, 1)));
-    EXPECT_TRUE(
-        Near(At(*shot, cam->WorldToScreenPoint(Vec3(2, 0.05f, -2))), Color(0.8f, 0.4f, 0.1f, 1)));
+    EXPECT_TRUE(Near(WorldPixel(*shot, *cam, Vec3(0, 0, 0)), Color(0.5f, 0.5f, 0.5f, 1)));
+    EXPECT_TRUE(Near(WorldPixel(*shot, *cam, Vec3(2, 0.05f, -2)), Color(0.8f, 0.4f, 0.1f, 1)));
 }
 
 TEST_F(WindowRenderTest, ClipPlaneHidesTheSideItsNormalPointsTo) {
@@ -175,8 +134,8 @@ TEST_F(WindowRenderTest, ClipPlaneHidesTheSideItsNormalPointsTo) {
     r->material()->SetVector("_Plane", Vec4(-1, 0, 0, 0));
     auto shot = Frame();
     ASSERT_TRUE(shot);
-    EXPECT_TRUE(Near(At(*shot, cam->WorldToScreenPoint(Vec3(0.25f, 0.5f, 0))), Color(1.0f)));
-    EXPECT_FALSE(Near(At(*shot, cam->WorldToScreenPoint(Vec3(-0.25f, 0.5f, 0))), Color(1.0f)));
+    EXPECT_TRUE(Near(WorldPixel(*shot, *cam, Vec3(0.25f, 0.5f, 0)), Color(1.0f)));
+    EXPECT_FALSE(Near(WorldPixel(*shot, *cam, Vec3(-0.25f, 0.5f, 0)), Color(1.0f)));
 }
 
 TEST_F(WindowRenderTest, CaptureThroughAnImagePassKeepsItsAlpha) {
@@ -301,8 +260,8 @@ TEST_F(WindowRenderTest, BrokenShadersAreReportedOnceAndDrawNothing) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("shader 'broken' failed to compile (fragment): ", 0), 0u)
         << errors[0];
-    EXPECT_TRUE(Near(At(*shot, cam->WorldToScreenPoint(Vec3(0, 0.5f, 0))), kBackground));
-    EXPECT_TRUE(Near(At(*shot, cam->WorldToScreenPoint(Vec3(3, 0.5f, 0))), Color(0, 1, 0, 1)));
+    EXPECT_TRUE(Near(WorldPixel(*shot, *cam, Vec3(0, 0.5f, 0)), kBackground));
+    EXPECT_TRUE(Near(WorldPixel(*shot, *cam, Vec3(3, 0.5f, 0)), Color(0, 1, 0, 1)));
 }
 
 TEST_F(WindowRenderTest, ScreenshotsSayWhyTheyFail) {

@@ -4,79 +4,40 @@
 #include "app/Modules.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/render/RenderResources.h"
-#include "platform/render/Texture2D.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/storage/Storage.h"
 #include "player/Player.h"
-#include "support/EngineFixture.h"
+#include "support/WindowFixture.h"
 #include "world/Tile.h"
 #include "world/World.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 
 namespace qv {
 namespace {
 
-float Difference(const Color& a, const Color& b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+using test::ColourDifference;
 
-class TutorialRenderTest : public test::EngineTest,
+class TutorialRenderTest : public test::WindowTest,
                            public ::testing::WithParamInterface<const char*> {
 protected:
+    TutorialRenderTest() : WindowTest(960, 540, "Quillvane level render test") {}
+
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        EngineTest::SetUp();
-        RenderResources::Reset();
-        WindowOptions o;
-        o.width = 960;
-        o.height = 540;
-        o.vsync = false;
-        o.title = "Quillvane level render test";
-        std::string why;
-        backend_ = CreateGlRenderBackend(o, &why);
-        if (!backend_) {
-            GTEST_SKIP() << "no window: " << why;
+        WindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         RegisterModules();
         InstallSystems(engine());
         ASSERT_TRUE(SceneManager::LoadBuildList());
     }
-    void TearDown() override {
-        engine_.reset();
-        backend_.reset();
-        RenderResources::Reset();
-        EngineTest::TearDown();
-    }
-    std::shared_ptr<Texture2D> Shot(const std::string& name) {
-        for (int i = 0; i < 3; ++i) {
-            Step();
-            backend_->RenderFrame();
-        }
-        const char* keep = std::getenv("QV_RENDER_SHOTS");
-        const std::string dir = keep ? keep : Storage::DataPath();
-        std::filesystem::create_directories(dir);
-        const std::string path = dir + "/" + name + ".png";
-        std::string error;
-        EXPECT_TRUE(backend_->Screenshot(path, &error)) << error;
-        return Texture2D::Load(path);
-    }
     Color At(const Texture2D& shot, const Vec3& world) const {
-        const Vec3 p = Camera::main()->WorldToScreenPoint(world);
-        return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        return WorldPixel(shot, *Camera::main(), world);
     }
-
-    std::unique_ptr<RenderBackend> backend_;
 };
 
 TEST_P(TutorialRenderTest, LevelIsOnScreenAtStepZero) {
     const std::string level = GetParam();
     ASSERT_TRUE(SceneManager::LoadSceneNow(level));
-    auto shot = Shot(level);
+    auto shot = Frame(level + ".png", 3);
     ASSERT_TRUE(shot);
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
@@ -93,7 +54,7 @@ TEST_P(TutorialRenderTest, LevelIsOnScreenAtStepZero) {
         EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < Device::screenWidth() &&
                     p.y < Device::screenHeight())
             << level << ": " << t->name() << " off screen";
-        if (Difference(At(*shot, top), background) > 0.05f) {
+        if (ColourDifference(At(*shot, top), background) > 0.05f) {
             ++drawn;
         }
         if (t->typeName() == "WinTile") {
@@ -115,8 +76,8 @@ TEST_P(TutorialRenderTest, LevelIsOnScreenAtStepZero) {
     const Tile* under = Player::instance->TryGetCurrentTile();
     ASSERT_TRUE(under);
     const Color floor = At(*shot, under->transform().position() + Vec3(0.3f, 0.5f, -0.3f));
-    EXPECT_GT(Difference(figure, background), 0.1f) << level;
-    EXPECT_GT(Difference(figure, floor), 0.08f) << level;
+    EXPECT_GT(ColourDifference(figure, background), 0.1f) << level;
+    EXPECT_GT(ColourDifference(figure, floor), 0.08f) << level;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, TutorialRenderTest,

@@ -3,9 +3,7 @@
 // QV_RENDER_SHOTS names a folder to keep the picture in, to look at.
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderBackend.h"
 #include "platform/render/Texture2D.h"
-#include "platform/storage/Storage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -16,7 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "support/EngineFixture.h"
+#include "support/WindowFixture.h"
 
 #include <cstdlib>
 
@@ -43,27 +41,16 @@ const Color kCard(0.85f, 0.20f, 0.30f, 1.0f);
     return ::testing::AssertionSuccess();
 }
 
-class UiRenderTest : public test::EngineTest {
+class UiRenderTest : public test::WindowTest {
 protected:
+    UiRenderTest() : WindowTest(kWidth, kHeight, "Quillvane UI render test") {}
+
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        EngineTest::SetUp();
-        WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        o.title = "Quillvane UI render test";
-        std::string why;
-        backend_ = CreateGlRenderBackend(o, &why);
-        if (!backend_) {
-            GTEST_SKIP() << "no window: " << why;
+        WindowTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         Device::SetScreen(kWidth, kHeight, 96.0f);
-    }
-    void TearDown() override {
-        engine_.reset();
-        backend_.reset();
-        EngineTest::TearDown();
     }
     RectTransform* Box(Transform& parent, const std::string& name, Vec2 size, Vec2 pos, Color c,
                        Vec2 anchor = Vec2(0.5f)) {
@@ -87,16 +74,6 @@ protected:
         t->raycastTarget = false;
         return t;
     }
-    std::shared_ptr<Texture2D> Frame(const std::string& name) {
-        Step();
-        backend_->PollEvents();
-        backend_->RenderFrame();
-        const char* keep = std::getenv("QV_RENDER_SHOTS");
-        const std::string path = (keep ? std::string(keep) : Storage::DataPath()) + "/" + name;
-        std::string error;
-        EXPECT_TRUE(backend_->Screenshot(path, &error)) << error;
-        return Texture2D::Load(path);
-    }
     // Canvas units are screen pixels here (reference = screen); y from the bottom.
     static Color At(const Texture2D& t, int x, int y) { return t.GetPixel(x, y); }
     // Share of bright pixels in a screen rectangle: where text is drawn.
@@ -111,7 +88,6 @@ protected:
         }
         return all ? static_cast<float>(bright) / static_cast<float>(all) : 0.0f;
     }
-    std::unique_ptr<RenderBackend> backend_;
 };
 
 TEST_F(UiRenderTest, SampleMenu) {
