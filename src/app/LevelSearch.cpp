@@ -3,7 +3,6 @@
 #include "app/Modules.h"
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
-#include "input/PointerMarkers.h"
 #include "mechanics/Movement.h"
 #include "mechanics/Pushblock.h"
 #include "platform/core/Engine.h"
@@ -335,9 +334,8 @@ void LevelSearch::SceneSession::Stop() {
 
 LevelSearch::Session::Start LevelSearch::SceneSession::Restart(std::string& why) {
     Stop();
-    // A fresh start of the game: no input held, no marker of the last start, no block left.
+    // A fresh start of the game: no input held, no block left.
     Input::Reset();
-    PointerMarkers::Disconnect();
     ++starts_;
     clock_ = std::make_unique<VirtualClock>();
     engine_ = std::make_unique<Engine>(clock_.get());

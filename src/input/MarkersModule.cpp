@@ -2,7 +2,6 @@
 
 #include "input/HoverIndicator.h"
 #include "input/InputManager.h"
-#include "input/PointerMarkers.h"
 #include "input/TargetIndicator.h"
 #include "platform/debug/StateDump.h"
 #include "platform/reflect/ComponentRegistry.h"
@@ -61,9 +60,6 @@ void RegisterMarkersModule() {
                                     t->CancelMark();
                                 }
                             }});
-    // Plates and platforms still reach the markers through the older seam.
-    PointerMarkers::Connect(
-        {TargetIndicator::PerformOrRun, HoverIndicator::ShowIfAny, HoverIndicator::HideIfAny});
     StateDump::AddSection("input", DumpInput);
 }
 

@@ -1,6 +1,6 @@
 #include "mechanics/Movement.h"
 
-#include "input/PointerMarkers.h"
+#include "input/HoverIndicator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/FieldVisitor.h"
@@ -110,7 +110,7 @@ float Movement::Trigger(int direction, bool registerTiles) {
     }
     triggering_ = true;
     mover.Kill();
-    PointerMarkers::Hide();
+    HoverIndicator::HideIfAny();
     // Wraps past either end, however far the step reaches.
     state = ((state + direction) % count + count) % count;
     if (registerTiles) {

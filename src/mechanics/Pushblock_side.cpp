@@ -1,7 +1,8 @@
 #include "mechanics/Pushblock_side.h"
 
+#include "input/HoverIndicator.h"
 #include "input/InputManager.h"
-#include "input/PointerMarkers.h"
+#include "input/TargetIndicator.h"
 #include "mechanics/Pushblock.h"
 #include "player/Player.h"
 #include "world/World.h"
@@ -49,7 +50,7 @@ void Pushblock_side::OnClick(PointerEventData&) {
     // Away from the clicked face.
     const GridPos direction = World::GetCoordinates(-n);
     Handle<Pushblock> block(b);
-    PointerMarkers::Perform(b->transform().position() + n * 0.51f, n, [block, n, direction] {
+    TargetIndicator::PerformOrRun(b->transform().position() + n * 0.51f, n, [block, n, direction] {
         Player* player = Player::instance.get();
         if (!block || !player) {
             return;
@@ -66,12 +67,12 @@ void Pushblock_side::OnClick(PointerEventData&) {
 void Pushblock_side::OnHoverEnter(PointerEventData&) {
     if (Pushblock* b = Block()) {
         const Vec3 n = Normal();
-        PointerMarkers::Show(b->transform().position() + n * 0.51f, n);
+        HoverIndicator::ShowIfAny(b->transform().position() + n * 0.51f, n);
     }
 }
 
 void Pushblock_side::OnHoverExit(PointerEventData&) {
-    PointerMarkers::Hide();
+    HoverIndicator::HideIfAny();
 }
 
 } // namespace qv

@@ -1,7 +1,8 @@
 #include "mechanics/TriggerPlate.h"
 
+#include "input/HoverIndicator.h"
 #include "input/InputManager.h"
-#include "input/PointerMarkers.h"
+#include "input/TargetIndicator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -132,7 +133,7 @@ void TriggerPlate::OnClick(PointerEventData&) {
         return;
     }
     Handle<TriggerPlate> self(this);
-    PointerMarkers::Perform(MarkerPoint(), PlayerUp(), [self] {
+    TargetIndicator::PerformOrRun(MarkerPoint(), PlayerUp(), [self] {
         if (self && Player::instance) {
             Player::instance->MoveTo(self.get(), nullptr);
         }
@@ -140,7 +141,7 @@ void TriggerPlate::OnClick(PointerEventData&) {
 }
 
 void TriggerPlate::OnHoverEnter(PointerEventData&) {
-    PointerMarkers::Show(MarkerPoint(), PlayerUp());
+    HoverIndicator::ShowIfAny(MarkerPoint(), PlayerUp());
 }
 
 std::shared_ptr<RevertableState> TriggerPlate::GetRevertableState() {

@@ -1,5 +1,4 @@
 #include "input/MarkerFixture.h"
-#include "input/PointerMarkers.h"
 #include "platform/core/Log.h"
 #include "platform/debug/StateDump.h"
 #include "platform/render/RenderComponents.h"
@@ -44,21 +43,6 @@ TEST_F(MarkersModuleTest, InputSectionShowsModesBlockAndMarkers) {
     EXPECT_EQ(input["hoverShown"], true);
     EXPECT_EQ(input["moveConfirmation"], true);
     EXPECT_EQ(input["previewInteraction"], true);
-}
-
-TEST_F(MarkersModuleTest, PlatesAndPlatformsReachTheMarkersThroughTheOlderSeam) {
-    TargetIndicator::moveConfirmation = true;
-    HoverIndicator::previewInteraction = true;
-    int runs = 0;
-    PointerMarkers::Perform(Vec3(1, 0.51f, 0), Vec3(0, 1, 0), [&runs] { ++runs; });
-    EXPECT_TRUE(target->CanPerform());
-    EXPECT_EQ(runs, 0);
-    PointerMarkers::Show(Vec3(1, 0.51f, 0), Vec3(0, 1, 0));
-    EXPECT_TRUE(hover->shown());
-    PointerMarkers::Hide();
-    EXPECT_FALSE(hover->shown());
-    target->PerformMark();
-    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MarkersModuleTest, TheMarkerTemplatesLoadHiddenAndWork) {

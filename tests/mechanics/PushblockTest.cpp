@@ -1,4 +1,5 @@
 #include "camera/CameraRotation.h"
+#include "input/MarkerFixture.h"
 #include "mechanics/MechanicsFixture.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
@@ -84,22 +85,23 @@ TEST_F(PushblockTest, TheFaceAlongThePlayersUpWalksOntoTheBlock) {
     EXPECT_TRUE(InGrid(b, {0, 1, 0}));
 }
 
-TEST_F(PushblockTest, AFaceClickMarksTheFaceAndNeedsWalking) {
+using BlockMarkers = test::WithMarkers<PushblockTest>;
+
+TEST_F(BlockMarkers, AFaceClickMarksTheFaceAndNeedsWalking) {
     Pushblock* b = FlatLevel();
-    std::vector<Vec3> performed, shown;
-    PointerMarkers::Connect(
-        {[&](const Vec3& p, const Vec3&, PointerMarkers::Action) { performed.push_back(p); },
-         [&](const Vec3& p, const Vec3&) { shown.push_back(p); }, nullptr});
     PointerEventData e;
     Face(b, kEast)->OnPointerClick(e);
     Face(b, kEast)->OnPointerEnter(e);
-    ASSERT_EQ(performed.size(), 1u);
-    EXPECT_THAT(performed[0], NearVec(Vec3(0.51f, 1, 0)));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_THAT(shown[0], NearVec(Vec3(0.51f, 1, 0)));
+    ASSERT_TRUE(markers.target->CanPerform());
+    EXPECT_THAT(markers.targetMarker->transform().position(), NearVec(Vec3(0.51f, 1, 0)));
+    ASSERT_TRUE(markers.hover->shown());
+    EXPECT_THAT(markers.hoverMarker->transform().position(), NearVec(Vec3(0.51f, 1, 0)));
+    Face(b, kEast)->OnPointerExit(e);
+    EXPECT_FALSE(markers.hover->shown());
+    markers.target->CancelMark();
     InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT);
     Face(b, kEast)->OnPointerClick(e);
-    EXPECT_EQ(performed.size(), 1u);
+    EXPECT_FALSE(markers.target->CanPerform());
 }
 
 TEST_F(PushblockTest, AnEastFacePushSlidesTheBlockWestFromBehindIt) {

@@ -1,3 +1,4 @@
+#include "input/MarkerFixture.h"
 #include "mechanics/MechanicsFixture.h"
 
 #include <gmock/gmock.h>
@@ -199,19 +200,7 @@ TEST_F(TriggerPlateTest, ApplyStatePutsThePlateAtOnceAndRefusesOtherRecords) {
     EXPECT_FALSE(p->depressed);
 }
 
-class PlateMarkers : public TriggerPlateTest {
-protected:
-    void SetUp() override {
-        TriggerPlateTest::SetUp();
-        PointerMarkers::Connect(
-            {[this](const Vec3& pos, const Vec3& normal, PointerMarkers::Action) {
-                 performed_.push_back(pos);
-                 normals_.push_back(normal);
-             },
-             [this](const Vec3& pos, const Vec3&) { shown_.push_back(pos); }, nullptr});
-    }
-    std::vector<Vec3> performed_, normals_, shown_;
-};
+using PlateMarkers = test::WithMarkers<TriggerPlateTest>;
 
 TEST_F(PlateMarkers, APlayerOnAnotherSideNeitherPressesNorSeesThePlateTop) {
     Movement* m = Platform(2, 1.0f);
@@ -223,11 +212,13 @@ TEST_F(PlateMarkers, APlayerOnAnotherSideNeitherPressesNorSeesThePlateTop) {
     EXPECT_EQ(m->GetState(), 0);
     p->OnClick(e);
     p->OnHoverEnter(e);
-    ASSERT_EQ(performed_.size(), 1u);
-    EXPECT_NEAR(performed_[0].x, 0.51f, 1e-5f);
-    EXPECT_NEAR(normals_[0].x, 1.0f, 1e-5f);
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_NEAR(shown_[0].x, 0.51f, 1e-5f);
+    ASSERT_TRUE(markers.target->CanPerform());
+    const Transform& target = markers.targetMarker->transform();
+    EXPECT_NEAR(target.position().x, 0.51f, 1e-5f);
+    // The marker faces along the player's up.
+    EXPECT_NEAR(target.forward().x, 1.0f, 1e-5f);
+    ASSERT_TRUE(markers.hover->shown());
+    EXPECT_NEAR(markers.hoverMarker->transform().position().x, 0.51f, 1e-5f);
 }
 
 TEST_F(PlateMarkers, AClickMarksThePlateTopAndNeedsWalking) {
@@ -235,14 +226,15 @@ TEST_F(PlateMarkers, AClickMarksThePlateTopAndNeedsWalking) {
     AddPlayer({0, 0, 1});
     PointerEventData e;
     p->OnClick(e);
-    ASSERT_EQ(performed_.size(), 1u);
-    EXPECT_NEAR(performed_[0].y, 0.58f, 1e-5f);
+    p->OnHoverEnter(e);
+    ASSERT_TRUE(markers.target->CanPerform());
+    EXPECT_NEAR(markers.targetMarker->transform().position().y, 0.58f, 1e-5f);
+    ASSERT_TRUE(markers.hover->shown());
+    EXPECT_NEAR(markers.hoverMarker->transform().position().y, 0.58f, 1e-5f);
+    markers.target->CancelMark();
     InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT);
     p->OnClick(e);
-    EXPECT_EQ(performed_.size(), 1u);
-    p->OnHoverEnter(e); // hovering asks nothing of the mode
-    ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_NEAR(shown_[0].y, 0.58f, 1e-5f);
+    EXPECT_FALSE(markers.target->CanPerform());
 }
 
 } // namespace
@@ -251,7 +243,7 @@ TEST_F(PlateMarkers, AClickMarksThePlateTopAndNeedsWalking) {
 namespace qv {
 namespace {
 
-TEST_F(TriggerPlateTest, AWalkOntoAPlateRidesItsPlatformForTheWholeMove) {
+TEST_F(PlateMarkers, AWalkOntoAPlateRidesItsPlatformForTheWholeMove) {
     Movement* lift = AddPlatform("Lift", {Stop({0, 0, 0}), Stop({0, 0, 4})}, 2.0f);
     TriggerPlate* p = AddPlate({0, 0, 0}, {Fire(lift)}, false, &lift->transform());
     Activate(p);
@@ -259,13 +251,13 @@ TEST_F(TriggerPlateTest, AWalkOntoAPlateRidesItsPlatformForTheWholeMove) {
     AddTile({1, 0, 0});
     AddTile({2, 0, 0});
     Player* player = AddPlayer({2, 0, 0});
-    std::vector<int> hidden;
-    PointerMarkers::Connect({nullptr, nullptr, [&] { hidden.push_back(1); }});
     Register();
+    markers.hover->Show(Vec3(2, 0.51f, 0), Vec3(0, 1, 0));
+    ASSERT_TRUE(markers.hover->shown());
     player->MoveTo(p, nullptr);
     Wait(0.65f);
     EXPECT_TRUE(p->depressed);
-    EXPECT_EQ(hidden.size(), 1u); // a platform that starts hides the hover marker
+    EXPECT_FALSE(markers.hover->shown()); // a platform that starts hides the hover marker
     EXPECT_EQ(InputManager::GetMode(), InputManager::NO_PLAYER_MOVEMENT);
     EXPECT_EQ(World::TryGetTile(GridPos{0, 0, 0}), nullptr);
     Wait(1.0f);

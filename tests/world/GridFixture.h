@@ -2,7 +2,6 @@
 // A small level built in code: a World, an InputManager, a main camera looking along a chosen
 // axis, a player and tiles at cells. Tiles register on the first frame (Register()).
 #include "input/InputManager.h"
-#include "input/PointerMarkers.h"
 #include "platform/render/Camera.h"
 #include "player/Player.h"
 #include "support/EngineFixture.h"
@@ -26,13 +25,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         InputManager::blockedUntil = 0.0f;
-        PointerMarkers::Disconnect();
         scene().CreateObject("World")->AddComponent<World>();
         scene().CreateObject("InputManager")->AddComponent<InputManager>();
-    }
-    void TearDown() override {
-        PointerMarkers::Disconnect();
-        EngineTest::TearDown();
     }
 
     // The main camera; create it before the tiles, which take it when created.
