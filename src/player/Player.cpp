@@ -5,10 +5,12 @@
 #include "mechanics/Pushblock.h"
 #include "mechanics/Pushblock_side.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
 #include "player/PlayerAnimation.h"
 #include "world/IsoView.h"
@@ -335,7 +337,13 @@ void Player::Death() {
 }
 
 void Player::ResetAfterDeath() {
-    World::Reset();
+    if (World::undoStack.empty()) {
+        // Nothing was done since the level began, so there is no snapshot of its start to go
+        // back to: the level starts over from its file. The load waits for the end of the frame.
+        SceneManager::LoadScene(SceneManager::GetActiveScene().name());
+    } else {
+        World::Reset();
+    }
     dead = false;
 }
 
