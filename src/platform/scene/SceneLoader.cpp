@@ -22,7 +22,7 @@ class Builder {
 public:
     Builder(Scene& scene, std::string what) : scene_(scene), what_(std::move(what)) {}
 
-    SceneObject* Build(const json& spec, Transform* parent, SceneObject* refBase,
+    SceneObject* Build(const json& desc, Transform* parent, SceneObject* refBase,
                        const std::string& where, int depth = 0);
     void ApplyFields();
     bool ok() const { return errors_.empty(); }
@@ -53,7 +53,7 @@ private:
     };
     void AddComponents(SceneObject* o, const json& list, SceneObject* refBase,
                        const std::string& where);
-    bool ReadTransform(SceneObject* o, const json& spec, const std::string& where);
+    bool ReadTransform(SceneObject* o, const json& desc, const std::string& where);
     Object* Resolve(const json& ref, const HandleType& type, SceneObject* base, std::string& error);
 
     Scene& scene_;
@@ -104,11 +104,11 @@ bool ReadVec3(const json& j, Vec3& out) {
     return true;
 }
 
-bool Builder::ReadTransform(SceneObject* o, const json& spec, const std::string& where) {
+bool Builder::ReadTransform(SceneObject* o, const json& desc, const std::string& where) {
     bool good = true;
     Vec3 v;
     auto field = [&](const char* key, auto apply) {
-        if (auto it = spec.find(key); it != spec.end()) {
+        if (auto it = desc.find(key); it != desc.end()) {
             if (ReadVec3(*it, v)) {
                 apply(v);
             } else {
@@ -121,21 +121,21 @@ bool Builder::ReadTransform(SceneObject* o, const json& spec, const std::string&
     field("position", [&](Vec3 p) { o->transform().SetLocalPosition(p); });
     field("rotation", [&](Vec3 e) { o->transform().SetLocalEulerAngles(e); });
     field("scale", [&](Vec3 s) { o->transform().SetLocalScale(s); });
-    if (auto it = spec.find("active"); it != spec.end()) {
+    if (auto it = desc.find("active"); it != desc.end()) {
         if (it->is_boolean()) {
             o->SetActive(it->get<bool>());
         } else {
             Error(where, o->path(), "field 'active': expected true or false");
         }
     }
-    if (auto it = spec.find("layer"); it != spec.end()) {
+    if (auto it = desc.find("layer"); it != desc.end()) {
         if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) {
             o->layer = it->get<int>();
         } else {
             Error(where, o->path(), "field 'layer': expected an integer from 0 to 31");
         }
     }
-    if (auto it = spec.find("tag"); it != spec.end()) {
+    if (auto it = desc.find("tag"); it != desc.end()) {
         if (it->is_string()) {
             o->tag = it->get<std::string>();
         } else {
@@ -178,17 +178,17 @@ void Builder::AddComponents(SceneObject* o, const json& list, SceneObject* refBa
     }
 }
 
-SceneObject* Builder::Build(const json& spec, Transform* parent, SceneObject* refBase,
+SceneObject* Builder::Build(const json& desc, Transform* parent, SceneObject* refBase,
                             const std::string& where, int depth) {
     if (depth > 64) {
         Error(where, parent ? parent->gameObject()->path() : "", "objects nested too deeply");
         return nullptr;
     }
-    if (!spec.is_object()) {
+    if (!desc.is_object()) {
         Error(where, parent ? parent->gameObject()->path() : "", "expected an object");
         return nullptr;
     }
-    if (auto t = spec.find("template"); t != spec.end()) {
+    if (auto t = desc.find("template"); t != desc.end()) {
         if (!t->is_string()) {
             Error(where, "", "field 'template': expected a string");
             return nullptr;
@@ -197,7 +197,7 @@ SceneObject* Builder::Build(const json& spec, Transform* parent, SceneObject* re
         std::string err;
         const json* tpl = LoadTemplate(tname, err);
         if (!tpl) {
-            Error(where, spec.value("name", std::string()), err);
+            Error(where, desc.value("name", std::string()), err);
             return nullptr;
         }
         // Built inactive so that the overrides are in place before anything wakes.
@@ -206,14 +206,14 @@ SceneObject* Builder::Build(const json& spec, Transform* parent, SceneObject* re
         if (!root) {
             return nullptr;
         }
-        if (auto n = spec.find("name"); n != spec.end() && n->is_string()) {
+        if (auto n = desc.find("name"); n != desc.end() && n->is_string()) {
             root->SetName(n->get<std::string>());
         }
-        ReadTransform(root, spec, where);
-        if (auto c = spec.find("components"); c != spec.end()) {
+        ReadTransform(root, desc, where);
+        if (auto c = desc.find("components"); c != desc.end()) {
             AddComponents(root, *c, refBase, where);
         }
-        if (auto s = spec.find("set"); s != spec.end()) {
+        if (auto s = desc.find("set"); s != desc.end()) {
             if (!s->is_object()) {
                 Error(where, root->path(), "field 'set': expected an object");
             } else {
@@ -246,15 +246,15 @@ SceneObject* Builder::Build(const json& spec, Transform* parent, SceneObject* re
                 }
             }
         }
-        if (auto c = spec.find("children"); c != spec.end() && c->is_array()) {
+        if (auto c = desc.find("children"); c != desc.end() && c->is_array()) {
             for (auto& child : *c) {
                 Build(child, &root->transform(), refBase, where, depth + 1);
             }
         }
         return root;
     }
-    auto n = spec.find("name");
-    if (n == spec.end() || !n->is_string()) {
+    auto n = desc.find("name");
+    if (n == desc.end() || !n->is_string()) {
         Error(where, parent ? parent->gameObject()->path() + "/?" : "?",
               "field 'name': expected a string");
         return nullptr;
@@ -264,24 +264,24 @@ SceneObject* Builder::Build(const json& spec, Transform* parent, SceneObject* re
         Error(where, name, "field 'name': must not contain '/'");
     }
     SceneObject* o = scene_.CreateObject(name, parent);
-    if (auto id = spec.find("$oid"); id != spec.end()) {
+    if (auto id = desc.find("$oid"); id != desc.end()) {
         byOldId[id->get<int>()] = o;
     }
     // References in a template resolve from its root.
     SceneObject* base = refBase ? refBase : (where.rfind("template", 0) == 0 ? o : nullptr);
-    ReadTransform(o, spec, where);
+    ReadTransform(o, desc, where);
     static const std::set<std::string> known = {"name",     "active",   "layer", "tag",
                                                 "position", "rotation", "scale", "components",
                                                 "children", "$oid"};
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = desc.begin(); it != desc.end(); ++it) {
         if (!known.count(it.key())) {
             Error(where, o->path(), "unknown field '" + it.key() + "'");
         }
     }
-    if (auto c = spec.find("components"); c != spec.end()) {
+    if (auto c = desc.find("components"); c != desc.end()) {
         AddComponents(o, *c, base, where);
     }
-    if (auto c = spec.find("children"); c != spec.end()) {
+    if (auto c = desc.find("children"); c != desc.end()) {
         if (!c->is_array()) {
             Error(where, o->path(), "field 'children': expected an array");
         } else {
@@ -367,8 +367,8 @@ std::unique_ptr<Scene> BuildScene(Engine& engine, const json& doc, const std::st
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         b.Error(where, "", "missing array 'objects'");
     } else {
-        for (auto& spec : doc["objects"]) {
-            b.Build(spec, nullptr, nullptr, where);
+        for (auto& desc : doc["objects"]) {
+            b.Build(desc, nullptr, nullptr, where);
         }
         b.ApplyFields();
     }
@@ -381,17 +381,17 @@ std::unique_ptr<Scene> BuildScene(Engine& engine, const json& doc, const std::st
 }
 
 json Serialize(SceneObject* o, std::map<int, Object*>& targets) {
-    json spec;
-    spec["name"] = o->name();
-    spec["$oid"] = o->instanceId();
+    json desc;
+    desc["name"] = o->name();
+    desc["$oid"] = o->instanceId();
     const Transform& t = o->transform();
-    spec["position"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z};
+    desc["position"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z};
     const Vec3 e = t.localEulerAngles();
-    spec["rotation"] = {e.x, e.y, e.z};
-    spec["scale"] = {t.localScale().x, t.localScale().y, t.localScale().z};
-    spec["active"] = o->activeSelf();
-    spec["layer"] = o->layer;
-    spec["tag"] = o->tag;
+    desc["rotation"] = {e.x, e.y, e.z};
+    desc["scale"] = {t.localScale().x, t.localScale().y, t.localScale().z};
+    desc["active"] = o->activeSelf();
+    desc["layer"] = o->layer;
+    desc["tag"] = o->tag;
     json comps = json::array();
     for (auto& c : o->components()) {
         if (!c->alive()) {
@@ -411,21 +411,21 @@ json Serialize(SceneObject* o, std::map<int, Object*>& targets) {
         cj["$cid"] = c->instanceId();
         comps.push_back(std::move(cj));
     }
-    spec["components"] = std::move(comps);
+    desc["components"] = std::move(comps);
     json children = json::array();
     for (Transform* child : t.children()) {
         children.push_back(Serialize(child->gameObject(), targets));
     }
-    spec["children"] = std::move(children);
-    return spec;
+    desc["children"] = std::move(children);
+    return desc;
 }
 
 // Builds an inactive tree, sets its fields, then wakes it by activating it.
-SceneObject* BuildLive(Scene& scene, Builder& b, const json& spec, Transform* parent,
+SceneObject* BuildLive(Scene& scene, Builder& b, const json& desc, Transform* parent,
                        const std::string& where) {
     SceneObject* holder = scene.CreateObject("(instantiating)", parent);
     holder->SetActive(false);
-    SceneObject* root = b.Build(spec, &holder->transform(), nullptr, where);
+    SceneObject* root = b.Build(desc, &holder->transform(), nullptr, where);
     b.ApplyFields();
     if (!b.ok() || !root) {
         b.Report();
@@ -500,19 +500,19 @@ SceneObject* SceneLoader::Clone(SceneObject* original, Transform* parent) {
         return nullptr;
     }
     Builder b(*original->scene(), "copy");
-    json spec = Serialize(original, b.outside);
-    spec["name"] = original->name() + "(Clone)";
+    json desc = Serialize(original, b.outside);
+    desc["name"] = original->name() + "(Clone)";
     if (!parent) {
         // A copy keeps the original's world placement.
         const Transform& t = original->transform();
         const Vec3 p = t.position();
         const Vec3 e = QuatToEuler(t.rotation());
         const Vec3 s = t.lossyScale();
-        spec["position"] = {p.x, p.y, p.z};
-        spec["rotation"] = {e.x, e.y, e.z};
-        spec["scale"] = {s.x, s.y, s.z};
+        desc["position"] = {p.x, p.y, p.z};
+        desc["rotation"] = {e.x, e.y, e.z};
+        desc["scale"] = {s.x, s.y, s.z};
     }
-    return BuildLive(*original->scene(), b, spec, parent, "copy of '" + original->path() + "'");
+    return BuildLive(*original->scene(), b, desc, parent, "copy of '" + original->path() + "'");
 }
 
 } // namespace qv
