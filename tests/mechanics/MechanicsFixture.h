@@ -17,10 +17,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Assets.h"
 #include "platform/tween/TweenManager.h"
+#include "support/SilentAudio.h"
 #include "support/TempDir.h"
 #include "world/GridFixture.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,18 +34,12 @@ protected:
         GridTest::SetUp();
         TweenManager::Install(engine());
         RegisterMechanicsModule();
-        previousGenerated_ = Assets::GeneratedRoot();
-        Assets::SetGeneratedRoot(dir_.path());
-        AudioClip::ClearCache();
-        auto mixer = std::make_unique<NullMixer>();
-        mixer_ = mixer.get();
-        Mixer::Install(std::move(mixer));
+        audio_.emplace(dir_.path());
+        mixer_ = audio_->mixer();
     }
     void TearDown() override {
         GridTest::TearDown();
-        Mixer::Install(nullptr);
-        AudioClip::ClearCache();
-        Assets::SetGeneratedRoot(previousGenerated_);
+        audio_.reset();
     }
 
     // A silent clip of `seconds` at resource path `path`.
@@ -153,7 +149,7 @@ protected:
     bool InGrid(const Tile* t, GridPos cell) const { return World::TryGetTile(cell) == t; }
 
     TempDir dir_;
-    std::string previousGenerated_;
+    std::optional<test::SilentAudio> audio_;
     NullMixer* mixer_ = nullptr;
 };
 

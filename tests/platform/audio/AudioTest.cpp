@@ -8,7 +8,10 @@
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/EngineFixture.h"
+#include "support/SilentAudio.h"
 #include "support/TempDir.h"
+
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -26,18 +29,12 @@ class AudioTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        previousRoot_ = Assets::GeneratedRoot();
-        Assets::SetGeneratedRoot(dir_.path());
-        AudioClip::ClearCache();
-        auto mixer = std::make_unique<NullMixer>();
-        mixer_ = mixer.get();
-        Mixer::Install(std::move(mixer));
+        audio_.emplace(dir_.path());
+        mixer_ = audio_->mixer();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        Mixer::Install(nullptr);
-        AudioClip::ClearCache();
-        Assets::SetGeneratedRoot(previousRoot_);
+        audio_.reset();
     }
 
     // A silent clip of `seconds` at resource path `path`.
@@ -62,7 +59,7 @@ protected:
     }
 
     test::TempDir dir_;
-    std::string previousRoot_;
+    std::optional<test::SilentAudio> audio_;
     NullMixer* mixer_ = nullptr;
 };
 
