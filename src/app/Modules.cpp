@@ -16,6 +16,7 @@
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
 #include "progression/GameOverUI.h"
+#include "progression/ProgressionModule.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
@@ -40,7 +41,7 @@ void RegisterModules() {
     RegisterPlayerAnimation();
     RegisterInputModule();
     RegisterMarkersModule();
-    RegisterGameOverUI();
+    RegisterProgressionModule();
     RegisterCameraModule();
     RegisterMechanicsModule();
     RegisterLocalizationModule();

@@ -16,9 +16,12 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Storage.h"
+#include "progression/EventTab.h"
+#include "progression/FirstLevelScript.h"
 
 #include <SDL.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 
@@ -27,6 +30,20 @@ namespace qv {
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
+
+// --date, else QUILLVANE_DATE, else the clock.
+void PinDate(const std::string& option) {
+    std::string text = option;
+    const char* env = std::getenv("QUILLVANE_DATE");
+    if (text.empty() && env && *env) {
+        text = env;
+        if (!EventTab::ParseDate(text)) {
+            Log::Warning("QUILLVANE_DATE '" + text +
+                         "' is not a date (YYYY-MM-DD); the clock's date is used");
+        }
+    }
+    EventTab::PinDate(text.empty() ? std::nullopt : EventTab::ParseDate(text));
+}
 
 int Run(const Options& o) {
     if (!o.dataDir.empty()) {
@@ -47,6 +64,7 @@ int Run(const Options& o) {
         int id;
         ~Unsub() { Log::Unsubscribe(id); }
     } unsub{logId};
+    PinDate(o.date);
 
     WindowOptions wo;
     wo.width = o.width;
@@ -134,6 +152,10 @@ int Run(const Options& o) {
     SceneManager::ResetFailures(); // a run counts its own failed loads
     if (!SceneManager::LoadBuildList()) {
         return 1;
+    }
+    // A level asked for by name is played, even by a returning player who would start on the map.
+    if (!o.level.empty()) {
+        FirstLevelScript::started = true;
     }
     const bool loaded =
         o.level.empty() ? SceneManager::LoadSceneNow(0) : SceneManager::LoadSceneNow(o.level);

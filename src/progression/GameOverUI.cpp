@@ -8,6 +8,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "progression/Map.h"
 #include "world/World.h"
 
 namespace qv {
@@ -16,6 +17,7 @@ void GameOverUI::Reflect(FieldVisitor& v) {
     QV_FIELD(v, gOScreen);
     QV_FIELD(v, symbolFull);
     QV_FIELD(v, fadeDuration);
+    QV_FIELD(v, btnContinue);
 }
 
 void GameOverUI::Awake() {
@@ -69,10 +71,18 @@ void GameOverUI::Hide() {
 }
 
 void GameOverUI::RecordSolve() {
-    // The level map takes the solve from here (saved progress, unlocks, playtest count).
+    if (Map* map = Map::instance.get()) {
+        map->CompleteLevel();
+    } else {
+        Log::Info("GameOverUI: the level has no map; the solve is not saved", this);
+    }
 }
 
 void GameOverUI::Continue() {
+    if (Map* map = Map::instance.get()) {
+        map->LoadNextLevel();
+        return;
+    }
     const Scene* own = gameObject()->scene();
     const int next = own ? own->buildIndex() + 1 : 0;
     if (!own || own->buildIndex() < 0 || next >= SceneManager::sceneCountInBuildSettings()) {
@@ -85,6 +95,9 @@ void GameOverUI::Continue() {
 }
 
 Button* GameOverUI::continueButton() const {
+    if (btnContinue) {
+        return btnContinue.get();
+    }
     const auto buttons = gameObject()->GetComponentsInChildren<Button>(true);
     return buttons.empty() ? nullptr : buttons.front();
 }

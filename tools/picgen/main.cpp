@@ -1,7 +1,7 @@
 // Draws the game's pictures (icons, panels) from recipes into PNG files.
 //   picgen RECIPES.json OUTPUT_DIR
 // A recipe named "ui/star.png" becomes OUTPUT_DIR/ui/star.png. Shapes are signed distance
-// fields, so edges are antialiased at any size. A recipe with "slice": N also gets a sprite sheet
+// fields, so edges are antialiased at any size; a shape with "erase" cuts a hole instead. A recipe with "slice": N also gets a sprite sheet
 // "ui/star.sprites.json" whose sprite "sliced" keeps N pixels at each border when stretched.
 #include <nlohmann/json.hpp>
 
@@ -56,10 +56,21 @@ float PolygonDistance(V2 p, const std::vector<V2>& v) {
     return inside ? -d : d;
 }
 
-// Signed distance of one shape at point p (unit square coordinates).
+float ShapeDistance(const json& s, V2 p);
+
+// Signed distance of one shape at point p (unit square coordinates). Any shape may be turned
+// ("rot", degrees) or drawn as an outline of its edge ("outline", a width).
 float Distance(const json& s, V2 p) {
-    const std::string kind = s.value("shape", "circle");
     p = p - V2{s.value("x", 0.0f), s.value("y", 0.0f)};
+    if (s.contains("rot")) {
+        p = Rot(p, -s.value("rot", 0.0f));
+    }
+    const float d = ShapeDistance(s, p);
+    return s.contains("outline") ? std::fabs(d) - s.value("outline", 0.05f) * 0.5f : d;
+}
+
+float ShapeDistance(const json& s, V2 p) {
+    const std::string kind = s.value("shape", "circle");
     if (kind == "circle") {
         return Len(p) - s.value("r", 0.5f);
     }
@@ -105,6 +116,18 @@ float Distance(const json& s, V2 p) {
                         SegmentDistance(q, {k * 0.5f, 0}, {-k * 0.5f, -k})) -
                w;
     }
+    if (kind == "segment") {
+        return SegmentDistance(p, {s.value("x1", 0.0f), s.value("y1", 0.0f)},
+                               {s.value("x2", 0.0f), s.value("y2", 0.0f)}) -
+               s.value("width", 0.06f) * 0.5f;
+    }
+    if (kind == "polygon") {
+        std::vector<V2> pts;
+        for (const auto& pt : s.value("points", json::array())) {
+            pts.push_back({pt.at(0).get<float>(), pt.at(1).get<float>()});
+        }
+        return pts.size() >= 3 ? PolygonDistance(p, pts) : 1e9f;
+    }
     if (kind == "star") {
         const float r = s.value("r", 0.45f), inner = s.value("inner", 0.2f);
         // Union of the five triangles fanned from the centre.
@@ -136,6 +159,11 @@ bool Draw(const std::string& name, const json& recipe, const std::filesystem::pa
                 const float cover = std::clamp(0.5f - Distance(s, p) / pixel, 0.0f, 1.0f);
                 const float a = cover * c[3];
                 auto& d = px[static_cast<size_t>(y * size + x)];
+                // An eraser cuts holes into what is drawn so far.
+                if (s.value("erase", false)) {
+                    d[3] *= 1 - a;
+                    continue;
+                }
                 // "over" compositing in straight alpha
                 const float outA = a + d[3] * (1 - a);
                 for (int k = 0; k < 3; ++k) {

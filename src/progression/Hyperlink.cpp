@@ -1,0 +1,29 @@
+#include "progression/Hyperlink.h"
+
+#include "platform/device/Device.h"
+#include "platform/reflect/FieldVisitor.h"
+#include "platform/ui/Button.h"
+
+namespace qv {
+
+void Hyperlink::Reflect(FieldVisitor& v) {
+    QV_FIELD(v, link);
+}
+
+void Hyperlink::Awake() {
+    if (Button* b = GetComponent<Button>()) {
+        Handle<Hyperlink> self(this);
+        b->onClick.AddListener([self] {
+            if (self) {
+                self->OpenLink();
+            }
+        });
+    }
+}
+
+bool Hyperlink::OpenLink() {
+    // The device layer refuses (and reports) anything but a web address.
+    return Application::OpenURL(link);
+}
+
+} // namespace qv
