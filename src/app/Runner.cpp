@@ -18,6 +18,7 @@
 #include "platform/storage/Storage.h"
 #include "progression/EventTab.h"
 #include "progression/FirstLevelScript.h"
+#include "progression/ProgressionModule.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -49,6 +50,10 @@ int Run(const Options& o) {
     if (!o.dataDir.empty()) {
         Storage::SetDataPathOverride(o.dataDir);
     }
+    // A run starts from what its data folder holds, not from what an earlier run in the same
+    // process left in memory.
+    Preferences::Reset();
+    ResetProgressionRun();
     if (!o.assets.empty()) {
         Assets::SetRoot(o.assets);
     }

@@ -1,4 +1,5 @@
 #include "progression/GameOverUI.h"
+#include "progression/ProgressionModule.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizationModule.h"
 #include "platform/core/Log.h"
@@ -32,7 +33,7 @@ protected:
         TweenManager::Install(engine());
         RegisterUiComponents();
         RegisterLocalizationModule();
-        RegisterGameOverUI();
+        RegisterProgressionModule();
         LocalizationManager::Reset();
         SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "en_US");
         Device::SetScreen(1280, 720, 96.0f);
