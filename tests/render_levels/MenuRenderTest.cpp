@@ -43,6 +43,8 @@ protected:
         ASSERT_TRUE(Map::instance);
     }
     void TearDown() override {
+        // The other window tests play the first level as a new player.
+        Savegame::ClearAllData();
         ResetProgressionRun();
         WindowTest::TearDown();
     }

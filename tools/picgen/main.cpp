@@ -1,8 +1,9 @@
 // Draws the game's pictures (icons, panels) from recipes into PNG files.
 //   picgen RECIPES.json OUTPUT_DIR
 // A recipe named "ui/star.png" becomes OUTPUT_DIR/ui/star.png. Shapes are signed distance
-// fields, so edges are antialiased at any size; a shape with "erase" cuts a hole instead. A recipe with "slice": N also gets a sprite sheet
-// "ui/star.sprites.json" whose sprite "sliced" keeps N pixels at each border when stretched.
+// fields, so edges are antialiased at any size; a shape with "erase" cuts a hole instead. A recipe
+// with "slice": N also gets a sprite sheet "ui/star.sprites.json" whose sprite "sliced" keeps N
+// pixels at each border when stretched.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -122,11 +123,14 @@ float ShapeDistance(const json& s, V2 p) {
                s.value("width", 0.06f) * 0.5f;
     }
     if (kind == "polygon") {
-        std::vector<V2> pts;
-        for (const auto& pt : s.value("points", json::array())) {
-            pts.push_back({pt.at(0).get<float>(), pt.at(1).get<float>()});
+        // "points": [[x, y], ...] in order around the outline.
+        std::vector<V2> v;
+        for (const json& pt : s.value("points", json::array())) {
+            if (pt.is_array() && pt.size() == 2 && pt[0].is_number() && pt[1].is_number()) {
+                v.push_back({pt[0].get<float>(), pt[1].get<float>()});
+            }
         }
-        return pts.size() >= 3 ? PolygonDistance(p, pts) : 1e9f;
+        return v.size() < 3 ? 1e9f : PolygonDistance(p, v);
     }
     if (kind == "star") {
         const float r = s.value("r", 0.45f), inner = s.value("inner", 0.2f);
