@@ -22,8 +22,8 @@
 
 #include <SDL.h>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace qv {

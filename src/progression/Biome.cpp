@@ -1,8 +1,8 @@
 #include "progression/Biome.h"
 
+#include "platform/core/Scene.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/core/Scene.h"
 #include "progression/Level.h"
 #include "progression/Map.h"
 
@@ -13,7 +13,7 @@ void Biome::Reflect(FieldVisitor& v) {
 }
 
 std::string Biome::Name(EBiome b) {
-    static const char* const names[kCount] = {"TUT",  "TELE",   "TIME",      "BOTH1", "PUSH",
+    static const char* const names[kCount] = {"TUT",   "TELE",   "TIME",      "BOTH1", "PUSH",
                                               "BOTH2", "FINALE", "HALLOWEEN", "NULL"};
     const int i = static_cast<int>(b);
     return i >= 0 && i < kCount ? names[i] : "NULL";

@@ -12,8 +12,17 @@ class Biome : public Component {
     QV_COMPONENT(Biome)
 public:
     // NULL is taken by the C library; NONE is the "no group" member.
-    enum class EBiome { TUT = 0, TELE = 1, TIME = 2, BOTH1 = 3, PUSH = 4, BOTH2 = 5, FINALE = 6,
-                        HALLOWEEN = 7, NONE = 8 };
+    enum class EBiome {
+        TUT = 0,
+        TELE = 1,
+        TIME = 2,
+        BOTH1 = 3,
+        PUSH = 4,
+        BOTH2 = 5,
+        FINALE = 6,
+        HALLOWEEN = 7,
+        NONE = 8
+    };
     static constexpr int kCount = 9;
 
     EBiome sceneBiome = EBiome::NONE; // NONE: the group of this scene's node on the map

@@ -14,10 +14,10 @@ class Image;
 class FillButtoneffect : public Component, public IPointerEnterHandler, public IPointerExitHandler {
     QV_COMPONENT(FillButtoneffect)
 public:
-    Handle<Image> fillRect;         // the button body
-    Handle<SceneObject> detail;     // the icon or label
-    std::shared_ptr<Sprite> frame;  // the outlined, unfocused body
-    std::shared_ptr<Sprite> fill;   // the filled body (none: a plain one)
+    Handle<Image> fillRect;        // the button body
+    Handle<SceneObject> detail;    // the icon or label
+    std::shared_ptr<Sprite> frame; // the outlined, unfocused body
+    std::shared_ptr<Sprite> fill;  // the filled body (none: a plain one)
     Color detailColor{0.27f, 0.33f, 0.36f, 1.0f};
     float scaleFactor = 1.15f;
     Vec3 initialScale{1.0f};

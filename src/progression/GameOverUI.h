@@ -19,7 +19,7 @@ public:
     Handle<Image> symbolFull;     // the completion symbol
     float fadeDuration = 1.0f;    // seconds of the symbol's fade-in
     TweenSequence fade;
-    Handle<Button> btnContinue; // none: the first button below the overlay
+    Handle<Button> btnContinue;                // none: the first button below the overlay
     static inline Handle<GameOverUI> instance; // set when created
 
     void Reflect(FieldVisitor& v) override;

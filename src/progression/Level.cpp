@@ -227,7 +227,8 @@ void Level::AnimateCollectible(int before) {
     Log::Info("we have " + std::to_string(before) + " collectibles, animating flight...");
     if (Map::instance && !Map::instance->collectibleDisplays.empty()) {
         const auto& displays = Map::instance->collectibleDisplays;
-        const size_t i = std::min<size_t>({2, static_cast<size_t>(before / 3), displays.size() - 1});
+        const size_t i =
+            std::min<size_t>({2, static_cast<size_t>(before / 3), displays.size() - 1});
         if (displays[i]) {
             target = Handle<SceneObject>(displays[i]->gameObject());
         }

@@ -28,7 +28,7 @@ public:
     Handle<SceneObject> hover;
     Handle<SceneObject> locked;
     Handle<SceneObject> solved;
-    Handle<SceneObject> biomeCover; // its first child carries an image
+    Handle<SceneObject> biomeCover;                // its first child carries an image
     std::vector<Handle<SceneObject>> collectibles; // the icon in each of the three shard looks
     bool cleared = false;
     bool skipped = false;

@@ -36,7 +36,7 @@ public:
     static inline Handle<Map> instance;
     Handle<Text> levelNameDisplay;
     std::vector<Handle<CollectibleDisplay>> collectibleDisplays; // three groups, in order
-    Handle<UILineRenderer> lr;                  // the line every connection is copied from
+    Handle<UILineRenderer> lr;                      // the line every connection is copied from
     std::vector<Handle<SceneObject>> linecontainer; // parents of lines; the first is the default
     InsertionOrderedMap<std::string, Handle<Level>> levels; // in map order
     std::vector<Handle<UILineRenderer>> lines;

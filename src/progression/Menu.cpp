@@ -172,7 +172,8 @@ void Menu::FocusTabByID(int id) {
 void Menu::OpenMenu() {
     Tab focus = Tab::Map;
     if (Map::instance) {
-        if (Level* l = Map::instance->GetCurrentLevel(); l && l->biome == Biome::EBiome::HALLOWEEN) {
+        if (Level* l = Map::instance->GetCurrentLevel();
+            l && l->biome == Biome::EBiome::HALLOWEEN) {
             focus = Tab::Halloween;
         }
     }

@@ -21,8 +21,8 @@ public:
     static inline Handle<Menu> instance;
     Handle<SceneObject> menuObject; // the overlay; the menu is open while it is shown
     Handle<SceneObject> backgroundObject;
-    Handle<SceneObject> background_Map, background_Story, background_Settings,
-        background_Credits, background_Halloween;
+    Handle<SceneObject> background_Map, background_Story, background_Settings, background_Credits,
+        background_Halloween;
     Handle<SceneObject> map, story, settings, credits, halloween;
     Handle<FillButtoneffect> mapButton, storyButton, settingsButton, halloweenButton;
 

@@ -1,5 +1,4 @@
 #include "progression/GameOverUI.h"
-#include "progression/ProgressionModule.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizationModule.h"
 #include "platform/core/Log.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
+#include "progression/ProgressionModule.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 
