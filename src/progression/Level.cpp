@@ -113,23 +113,32 @@ bool Level::UpdateState() {
     return was != isLocked;
 }
 
-void Level::ResetLook() {
-    const auto rest = [](const Handle<SceneObject>& o) {
-        if (o) {
-            o->transform().SetLocalScale(Vec3(1.0f));
-            if (Image* img = o->GetComponent<Image>()) {
-                img->color.a = 1.0f;
-            }
-        }
-    };
-    rest(locked);
-    rest(solved);
-    if (biomeCover) {
-        rest(biomeCover);
-        if (biomeCover->transform().childCount() > 0) {
-            rest(Handle<SceneObject>(biomeCover->transform().GetChild(0)->gameObject()));
+namespace {
+
+void Rest(SceneObject* o) {
+    if (o) {
+        o->transform().SetLocalScale(Vec3(1.0f));
+        if (Image* img = o->GetComponent<Image>()) {
+            img->color.a = 1.0f;
         }
     }
+}
+
+} // namespace
+
+void Level::RestLocks() {
+    Rest(locked.get());
+    if (biomeCover) {
+        Rest(biomeCover.get());
+        if (biomeCover->transform().childCount() > 0) {
+            Rest(biomeCover->transform().GetChild(0)->gameObject());
+        }
+    }
+}
+
+void Level::ResetLook() {
+    RestLocks();
+    Rest(solved.get());
     // A flight cut short leaves its icon somewhere on the way.
     for (const Handle<SceneObject>& c : collectibles) {
         if (c) {
@@ -164,6 +173,15 @@ void Level::AnimateUnlock() {
         if (Image* img = ImageOf(locked)) {
             seq.Join(FadeTo(img, 0.0f, 0.5f));
         }
+        // The broken lock and the cover are gone for good, not merely transparent.
+        Handle<Level> self(this);
+        seq.AppendCallback([self] {
+            if (self && !self->isLocked) {
+                self->RestLocks();
+                Show(self->locked, false);
+                Show(self->biomeCover, false);
+            }
+        });
     }
     if (isCollectible) {
         if (SceneObject* icon = Collectible(Count())) {

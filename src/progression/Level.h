@@ -56,6 +56,8 @@ public:
     bool ComputeLocked(int collectibleCount) const;
     // Puts every child back to its resting size and opacity, as after a finished animation.
     void ResetLook();
+    // The lock and the cover back at rest after breaking.
+    void RestLocks();
 
     // Append steps to Map::unlockSequence while the map builds it.
     void AnimateUnlock();
