@@ -37,6 +37,10 @@ TEST(Options, TableOfCommandLines) {
         {{"--frames", "-3"}, false, "option '--frames' needs a whole number of frames, not '-3'"},
         {{"--size", "800"}, false, "option '--size' needs WIDTHxHEIGHT (64 to 16384), not '800'"},
         {{"--bogus"}, false, "unknown option '--bogus'"},
+        {{"--date", "2026-10-31"}, true, ""},
+        {{"--date", "2026-02-30"},
+         false,
+         "option '--date' needs a date as YYYY-MM-DD, not '2026-02-30'"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;

@@ -119,7 +119,8 @@ protected:
             auto* display = d->AddComponent<CollectibleDisplay>();
             display->index = g;
             for (int k = 0; k < 3; ++k) {
-                display->shards.push_back(Ui("Shard" + std::to_string(k), d)->GetComponent<Image>());
+                display->shards.push_back(
+                    Ui("Shard" + std::to_string(k), d)->GetComponent<Image>());
             }
             display->fullImg = Ui("Full", d);
             map_->collectibleDisplays.push_back(display);

@@ -97,7 +97,7 @@ TEST_F(MapRules, CompletingWritesTheSaveQueuesTheSolveAndItsUnlocksAndCountsEver
     EXPECT_EQ(Read("solved.sav"), R"({"A":true})");
     // C still waits for B: only the solve and B's unlock are queued.
     EXPECT_EQ(Pending(), (std::vector<std::pair<std::string, Action>>{{"A", Action::Solve},
-                                                                        {"B", Action::Unlock}}));
+                                                                      {"B", Action::Unlock}}));
     EXPECT_TRUE(Node("C")->isLocked);
     // Solving it again changes no progress but still counts for the playtest record.
     map_->CompleteLevel();
@@ -118,10 +118,11 @@ TEST_F(MapRules, SkippingCountsAsPassedButNotAsCleared) {
     Map::lastloadedlevel = "A";
     EXPECT_TRUE(map_->SkipLevel());
     EXPECT_TRUE(map_->SkipLevel()); // already skipped: nothing changes
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"skipping Nowhere", "skipping A", "skipping A"}));
+    EXPECT_EQ(log.Texts(),
+              (std::vector<std::string>{"skipping Nowhere", "skipping A", "skipping A"}));
     EXPECT_EQ(Read("skipped.sav"), R"({"A":true})");
     EXPECT_EQ(Pending(), (std::vector<std::pair<std::string, Action>>{{"A", Action::Skip},
-                                                                        {"B", Action::Unlock}}));
+                                                                      {"B", Action::Unlock}}));
     EXPECT_FALSE(Node("B")->isLocked);
     EXPECT_FALSE(map_->CheckForBiomeCompletion(Biome::EBiome::TUT));
 }
@@ -186,9 +187,10 @@ TEST_F(MapRules, CollectiblesCountOnceTheirAnimationIsQueuedAndEachFlightCountsI
     EXPECT_TRUE(map_->collectibleDisplays[0]->fullImg->activeSelf());
     EXPECT_EQ(storyUnlocks_, (std::vector<std::string>{"col0"}));
     Play();
-    const std::vector<std::string> flights = {
-        "we have 1 collectibles, animating flight...", "we have 2 collectibles, animating flight...",
-        "we have 2 collectibles, after flight...", "we have 3 collectibles, after flight..."};
+    const std::vector<std::string> flights = {"we have 1 collectibles, animating flight...",
+                                              "we have 2 collectibles, animating flight...",
+                                              "we have 2 collectibles, after flight...",
+                                              "we have 3 collectibles, after flight..."};
     std::vector<std::string> seen;
     for (const std::string& t : log.Texts()) {
         if (t.rfind("we have", 0) == 0) {
@@ -310,7 +312,8 @@ TEST_F(MapRules, AStoryPairGivesTheFirstClickedNodeTheFirstPanelInEitherOrder) {
         Preferences::DeleteAll();
         storyUnlocks_.clear();
         if (!map_) {
-            Build({{"Left", {}, false, false, false, true}, {"Right", {}, false, false, false, true}});
+            Build({{"Left", {}, false, false, false, true},
+                   {"Right", {}, false, false, false, true}});
             auto* l = static_cast<StoryNode*>(Node("Left"));
             auto* r = static_cast<StoryNode*>(Node("Right"));
             for (StoryNode* n : {l, r}) {
@@ -339,7 +342,8 @@ TEST_F(MapRules, AStoryPairGivesTheFirstClickedNodeTheFirstPanelInEitherOrder) {
 }
 
 TEST_F(MapRules, ProgressChecksAndTheirLogLines) {
-    Build({{"A"}, {"B", {"A"}, false, false, false, false, Biome::EBiome::TELE},
+    Build({{"A"},
+           {"B", {"A"}, false, false, false, false, Biome::EBiome::TELE},
            {"Event", {}, false, false, true, false, Biome::EBiome::HALLOWEEN}});
     LogCapture log;
     EXPECT_EQ(map_->GetCurrentLevel(), Node("A"));

@@ -128,7 +128,7 @@ TEST(EventTabWindow, FromOctoberFirstToNovemberTenthInclusive) {
     const struct {
         int month, day;
         bool inside;
-    } cases[] = {{9, 30, false}, {10, 1, true}, {10, 31, true}, {11, 10, true},
+    } cases[] = {{9, 30, false},  {10, 1, true}, {10, 31, true}, {11, 10, true},
                  {11, 11, false}, {1, 5, false}, {12, 31, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(tab.Inside(c.month, c.day), c.inside) << c.day << "." << c.month;
@@ -145,7 +145,7 @@ TEST(EventTabWindow, DatesAreReadAsRealCalendarDays) {
     const struct {
         const char* text;
         bool ok;
-    } cases[] = {{"2026-10-01", true}, {"2024-02-29", true}, {"2026-02-29", false},
+    } cases[] = {{"2026-10-01", true},  {"2024-02-29", true},  {"2026-02-29", false},
                  {"2026-13-01", false}, {"2026-04-31", false}, {"26-10-01", false},
                  {"2026-1-01", false},  {"2026-10-0x", false}, {"", false}};
     for (const auto& c : cases) {

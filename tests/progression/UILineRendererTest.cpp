@@ -1,6 +1,6 @@
 // Connection lines: one quad from outline to outline, circles and diamonds at the ends.
-#include "platform/core/Scene.h"
 #include "progression/UILineRenderer.h"
+#include "platform/core/Scene.h"
 #include "support/EngineFixture.h"
 
 #include <cmath>
@@ -27,7 +27,9 @@ protected:
         line->DrawLine(vh);
         return vh;
     }
-    static Vec3 At(const VertexHelper& vh, int i) { return vh.vertices().at(static_cast<size_t>(i)).position; }
+    static Vec3 At(const VertexHelper& vh, int i) {
+        return vh.vertices().at(static_cast<size_t>(i)).position;
+    }
 };
 
 TEST_F(LineTest, AHorizontalLineBetweenCirclesRunsFromOutlineToOutline) {

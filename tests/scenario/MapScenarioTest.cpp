@@ -4,6 +4,7 @@
 #include "platform/storage/Storage.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,9 +19,9 @@ protected:
     // Runs the game with no --level, as a player starts it, on this test's data folder.
     json Run(const std::string& script, std::vector<std::string> extra = {}) {
         std::ofstream(dir_.File("play.txt")) << script;
-        std::vector<std::string> args = {"quillvane", "--headless",           "--data-dir",
-                                         dir_.path(), "--script",             dir_.File("play.txt"),
-                                         "--dump-state", dir_.File("end.json")};
+        std::vector<std::string> args = {
+            "quillvane", "--headless",          "--data-dir",   dir_.path(),
+            "--script",  dir_.File("play.txt"), "--dump-state", dir_.File("end.json")};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) {
@@ -114,6 +115,19 @@ TEST_F(MapScenario, TheDateOptionPinsTheEventCalendar) {
     const char* open = "step 2\nkey press escape\nstep 2\n";
     EXPECT_EQ(hidden(Run(open, {"--date", "2026-09-30"})), "EventtabDisabled due to date: 30.9");
     EXPECT_EQ(hidden(Run(open, {"--date", "2026-10-20"})), "");
+    // The environment pins it as well; a bad value is reported and the clock is used.
+    ::setenv("QUILLVANE_DATE", "2026-11-11", 1);
+    EXPECT_EQ(hidden(Run(open)), "EventtabDisabled due to date: 11.11");
+    ::setenv("QUILLVANE_DATE", "Halloween", 1);
+    const json bad = Run(open);
+    ::unsetenv("QUILLVANE_DATE");
+    bool reported = false;
+    for (const auto& l : bad["log"]) {
+        reported = reported || l["text"] ==
+                                   "QUILLVANE_DATE 'Halloween' is not a date (YYYY-MM-DD); "
+                                   "the clock's date is used";
+    }
+    EXPECT_TRUE(reported);
 }
 
 } // namespace
