@@ -9,6 +9,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "progression/BindClick.h"
 #include "progression/Map.h"
 #include "world/Tile.h"
 #include "world/World.h"
@@ -30,14 +31,7 @@ void GameOverUI::Awake() {
     if (!symbolFull) {
         Log::Error("GameOverUI field 'symbolFull' is not set", this);
     }
-    if (Button* b = continueButton()) {
-        Handle<GameOverUI> self(this);
-        b->onClick.AddListener([self] {
-            if (self) {
-                self->Continue();
-            }
-        });
-    }
+    BindClick(continueButton(), this, &GameOverUI::Continue);
 }
 
 void GameOverUI::OnDisable() {

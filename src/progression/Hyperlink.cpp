@@ -3,6 +3,7 @@
 #include "platform/device/Device.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/Button.h"
+#include "progression/BindClick.h"
 
 namespace qv {
 
@@ -11,14 +12,7 @@ void Hyperlink::Reflect(FieldVisitor& v) {
 }
 
 void Hyperlink::Awake() {
-    if (Button* b = GetComponent<Button>()) {
-        Handle<Hyperlink> self(this);
-        b->onClick.AddListener([self] {
-            if (self) {
-                self->OpenLink();
-            }
-        });
-    }
+    BindClick(GetComponent<Button>(), this, &Hyperlink::OpenLink);
 }
 
 bool Hyperlink::OpenLink() {

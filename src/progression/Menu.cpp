@@ -104,54 +104,42 @@ void Menu::Update() {
 }
 
 void Menu::FocusTab(Tab newTab) {
-    Show(map, false);
-    Show(background_Map, false);
-    Show(story, false);
-    Show(background_Story, false);
-    Show(settings, false);
-    Show(background_Settings, false);
-    Show(credits, false);
-    Show(background_Credits, false);
-    Show(halloween, false);
-    Show(background_Halloween, false);
-    Drain(mapButton);
-    Drain(storyButton);
-    Drain(settingsButton);
-    Drain(halloweenButton);
+    // Per page, in tab order: the page, its background, its tab button (credits has none) and
+    // what refreshes it when it is shown.
+    struct Page {
+        Tab tab;
+        Handle<SceneObject>& page;
+        Handle<SceneObject>& background;
+        Handle<FillButtoneffect>* button;
+        std::function<void()> refresh;
+    };
+    const Page pages[] = {
+        {Tab::Map, map, background_Map, &mapButton, OpenMapPage},
+        {Tab::Story, story, background_Story, &storyButton, setupStory},
+        {Tab::Settings, settings, background_Settings, &settingsButton, setupSettings},
+        {Tab::Credits, credits, background_Credits, nullptr, nullptr},
+        {Tab::Halloween, halloween, background_Halloween, &halloweenButton, OpenMapPage},
+    };
+    for (const Page& p : pages) {
+        Show(p.page, false);
+        Show(p.background, false);
+        if (p.button) {
+            Drain(*p.button);
+        }
+    }
     currentTab_ = newTab;
-    switch (newTab) {
-    case Tab::Map:
-        Show(background_Map, true);
-        Show(map, true);
-        OpenMapPage();
-        Fill(mapButton);
-        break;
-    case Tab::Story:
-        Show(background_Story, true);
-        Show(story, true);
-        if (setupStory) {
-            setupStory();
+    for (const Page& p : pages) {
+        if (p.tab != newTab) {
+            continue;
         }
-        Fill(storyButton);
-        break;
-    case Tab::Settings:
-        Show(background_Settings, true);
-        Show(settings, true);
-        if (setupSettings) {
-            setupSettings();
+        Show(p.background, true);
+        Show(p.page, true);
+        if (p.refresh) {
+            p.refresh();
         }
-        Fill(settingsButton);
-        break;
-    case Tab::Credits:
-        Show(background_Credits, true);
-        Show(credits, true);
-        break;
-    case Tab::Halloween:
-        Show(background_Halloween, true);
-        Show(halloween, true);
-        Fill(halloweenButton);
-        OpenMapPage();
-        break;
+        if (p.button) {
+            Fill(*p.button);
+        }
     }
     // Time on each page is recorded under the page's name.
     Map::ReportLevel(TabName(newTab));

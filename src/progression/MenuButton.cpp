@@ -2,6 +2,7 @@
 
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/Button.h"
+#include "progression/BindClick.h"
 #include "progression/Menu.h"
 
 namespace qv {
@@ -11,14 +12,7 @@ void MenuButton::Reflect(FieldVisitor& v) {
 }
 
 void MenuButton::Awake() {
-    if (Button* b = GetComponent<Button>()) {
-        Handle<MenuButton> self(this);
-        b->onClick.AddListener([self] {
-            if (self) {
-                self->Perform();
-            }
-        });
-    }
+    BindClick(GetComponent<Button>(), this, &MenuButton::Perform);
 }
 
 void MenuButton::Perform() {

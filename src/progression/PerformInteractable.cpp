@@ -3,6 +3,7 @@
 #include "input/TargetIndicator.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/Button.h"
+#include "progression/BindClick.h"
 
 namespace qv {
 
@@ -11,14 +12,7 @@ void PerformInteractable::Reflect(FieldVisitor& v) {
 }
 
 void PerformInteractable::Awake() {
-    if (btn) {
-        Handle<PerformInteractable> self(this);
-        btn->onClick.AddListener([self] {
-            if (self) {
-                self->Perform();
-            }
-        });
-    }
+    BindClick(btn.get(), this, &PerformInteractable::Perform);
 }
 
 void PerformInteractable::Set(bool enabled) {

@@ -3,6 +3,7 @@
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Button.h"
+#include "progression/BindClick.h"
 #include "progression/Map.h"
 
 namespace qv {
@@ -16,15 +17,7 @@ bool Skip::StoredSkipEnabled() {
 }
 
 void Skip::Awake() {
-    Button* b = button ? button->GetComponent<Button>() : nullptr;
-    if (b) {
-        Handle<Skip> self(this);
-        b->onClick.AddListener([self] {
-            if (self) {
-                self->PerformSkip();
-            }
-        });
-    }
+    BindClick(button ? button->GetComponent<Button>() : nullptr, this, &Skip::PerformSkip);
 }
 
 void Skip::Start() {

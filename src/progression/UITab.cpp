@@ -2,6 +2,7 @@
 
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/Button.h"
+#include "progression/BindClick.h"
 
 namespace qv {
 
@@ -9,15 +10,14 @@ void UITab::Reflect(FieldVisitor& v) {
     QV_FIELD(v, tab);
 }
 
-void UITab::Awake() {
-    if (Button* b = GetComponent<Button>()) {
-        Handle<UITab> self(this);
-        b->onClick.AddListener([self] {
-            if (self && Menu::instance) {
-                Menu::instance->UIFocusTab(self.get());
-            }
-        });
+void UITab::Focus() {
+    if (Menu::instance) {
+        Menu::instance->UIFocusTab(this);
     }
+}
+
+void UITab::Awake() {
+    BindClick(GetComponent<Button>(), this, &UITab::Focus);
 }
 
 } // namespace qv

@@ -11,6 +11,8 @@ public:
     Menu::Tab tab = Menu::Tab::Map;
 
     void Reflect(FieldVisitor& v) override;
+    // Shows the page on the menu of the scene.
+    void Focus();
 
 protected:
     void Awake() override;

@@ -20,6 +20,18 @@ protected:
         }
         return out;
     }
+    // Nine collectible levels, eight of them solved, and the finale.
+    void BuildFinaleWithEightOfNine() {
+        std::vector<NodeSpec> specs;
+        for (int i = 0; i < 9; ++i) {
+            specs.push_back({"C" + std::to_string(i), {}, true});
+            if (i < 8) {
+                Savegame::SetSolved("C" + std::to_string(i), true);
+            }
+        }
+        specs.push_back({"Finale", {}, false, true});
+        Build(specs);
+    }
     std::string Read(const std::string& file) {
         return Storage::ReadTextFile(dir_.File("0/" + file)).value_or("<missing>");
     }
@@ -57,15 +69,7 @@ TEST_F(MapRules, ANodeOpensWhenEveryRequirementIsSolvedOrSkipped) {
 }
 
 TEST_F(MapRules, TheFinaleNeedsNineCollectiblesSkippedOnesIncluded) {
-    std::vector<NodeSpec> specs;
-    for (int i = 0; i < 9; ++i) {
-        specs.push_back({"C" + std::to_string(i), {}, true});
-    }
-    specs.push_back({"Finale", {}, false, true});
-    for (int i = 0; i < 8; ++i) {
-        Savegame::SetSolved("C" + std::to_string(i), true);
-    }
-    Build(specs);
+    BuildFinaleWithEightOfNine();
     EXPECT_EQ(map_->GetCollectablesCount(), 8);
     EXPECT_TRUE(Node("Finale")->isLocked);
     Savegame::SetSkipped("C8", true);
@@ -207,15 +211,7 @@ TEST_F(MapRules, CollectiblesCountOnceTheirAnimationIsQueuedAndEachFlightCountsI
 }
 
 TEST_F(MapRules, TheNinthCollectiblePlaysTheFinalesUnlock) {
-    std::vector<NodeSpec> specs;
-    for (int i = 0; i < 9; ++i) {
-        specs.push_back({"C" + std::to_string(i), {}, true});
-    }
-    specs.push_back({"Finale", {}, false, true});
-    for (int i = 0; i < 8; ++i) {
-        Savegame::SetSolved("C" + std::to_string(i), true);
-    }
-    Build(specs);
+    BuildFinaleWithEightOfNine();
     Map::lastloadedlevel = "C8";
     map_->CompleteLevel();
     EXPECT_TRUE(Node("Finale")->isLocked) << "the ninth is not counted before it is shown";
