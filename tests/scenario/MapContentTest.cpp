@@ -2,6 +2,7 @@
 // for it, and every level node of the map names a level of the build list.
 #include "app/Modules.h"
 #include "platform/core/Log.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "progression/Map.h"
 #include "progression/Menu.h"
@@ -59,6 +60,20 @@ TEST_F(MapContent, EveryLevelHasTheMenuAndTheMapKnowsEveryLevel) {
             return n;
         }());
     }
+}
+
+TEST_F(MapContent, TheTemplatesForLaterMapPartsLoad) {
+    // Story nodes and biome covers are placed as the levels that need them arrive.
+    for (const char* name : {"MapNode", "MapStoryNode", "MapBiomeCover"}) {
+        LogCapture log;
+        SceneObject* o = SceneLoader::Instantiate(scene(), name);
+        ASSERT_TRUE(o) << name;
+        EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << name << ": " << log.Texts().front();
+    }
+    SceneObject* story = scene().Find("StoryNode");
+    ASSERT_TRUE(story);
+    EXPECT_TRUE(story->GetComponent<StoryNode>());
+    EXPECT_TRUE(story->GetComponent<StoryNode>()->locked);
 }
 
 } // namespace
