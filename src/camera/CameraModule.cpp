@@ -4,8 +4,8 @@
 #include "camera/CameraRotation.h"
 #include "camera/CameraUI.h"
 #include "platform/debug/StateDump.h"
-#include "platform/render/Camera.h"
 #include "platform/reflect/ComponentRegistry.h"
+#include "platform/render/Camera.h"
 
 namespace qv {
 

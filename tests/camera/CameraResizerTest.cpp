@@ -91,10 +91,10 @@ TEST_F(CameraResizerTest, TheFullViewShowsTheSameAcrossTheSmallerSide) {
         float size;
     };
     const Case cases[] = {
-        {1920, 1080, 6.0f},          // wide
+        {1920, 1080, 6.0f},               // wide
         {1080, 1920, 6.0f * 1920 / 1080}, // tall: about 10.667
-        {800, 800, 6.0f},            // square
-        {2560, 1080, 6.0f},          // ultrawide
+        {800, 800, 6.0f},                 // square
+        {2560, 1080, 6.0f},               // ultrawide
         {720, 1280, 6.0f * 1280 / 720},
     };
     for (const Case& c : cases) {

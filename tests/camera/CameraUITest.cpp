@@ -1,5 +1,5 @@
-#include "camera/CameraRotation.h"
 #include "camera/CameraUI.h"
+#include "camera/CameraRotation.h"
 #include "input/InputManager.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"

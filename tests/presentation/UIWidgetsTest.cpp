@@ -29,17 +29,17 @@ TEST_F(UIWidgetsTest, AFrameIsEightCornersInsetByThicknessOverRootTwo) {
     frame->OnPopulateMesh(vh);
 
     const float d = 7.0710678f;
-    const std::vector<Vec2> corners = {
-        {-50, -25},         {-50, 25},         {50, 25},         {50, -25},
-        {-50 + d, -25 + d}, {-50 + d, 25 - d}, {50 - d, 25 - d}, {50 - d, -25 + d}};
+    const std::vector<Vec2> corners = {{-50, -25},       {-50, 25},          {50, 25},
+                                       {50, -25},        {-50 + d, -25 + d}, {-50 + d, 25 - d},
+                                       {50 - d, 25 - d}, {50 - d, -25 + d}};
     ASSERT_EQ(vh.currentVertCount(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_NEAR(vh.vertices()[i].position.x, corners[i].x, 1e-4f) << i;
         EXPECT_NEAR(vh.vertices()[i].position.y, corners[i].y, 1e-4f) << i;
         EXPECT_EQ(vh.vertices()[i].color, (Color32{255, 128, 255, 255})) << i;
     }
-    EXPECT_EQ(vh.indices(), (std::vector<uint32_t>{0, 1, 5, 5, 4, 0, 1, 2, 6, 6, 5, 1, 2, 3, 7,
-                                                   7, 6, 2, 3, 0, 4, 4, 7, 3}));
+    EXPECT_EQ(vh.indices(), (std::vector<uint32_t>{0, 1, 5, 5, 4, 0, 1, 2, 6, 6, 5, 1,
+                                                   2, 3, 7, 7, 6, 2, 3, 0, 4, 4, 7, 3}));
 
     // Thicker than half the element: the inner corners cross over, as authored.
     frame->thickness = 60.0f;
@@ -76,16 +76,13 @@ TEST_F(GradientTest, TheGradientRunsAlongItsAngle) {
         Color32 colour;
     };
     const Case cases[] = {
-        {0, {0, -50}, blue},     // the bottom edge starts it
-        {0, {0, 50}, red},       // the top ends it
-        {0, {0, 0}, mean},       // the centre has the mean of both
-        {0, {90, -50}, blue},    // across, nothing changes
-        {0, {0, 400}, red},      // beyond the rectangle: the end colour
-        {0, {0, -400}, blue},
-        {90, {-100, 0}, blue},   // left to right
-        {90, {100, 0}, red},
-        {90, {0, 40}, mean},
-        {180, {0, -50}, red},    // turned round
+        {0, {0, -50}, blue},                         // the bottom edge starts it
+        {0, {0, 50}, red},                           // the top ends it
+        {0, {0, 0}, mean},                           // the centre has the mean of both
+        {0, {90, -50}, blue},                        // across, nothing changes
+        {0, {0, 400}, red},                          // beyond the rectangle: the end colour
+        {0, {0, -400}, blue}, {90, {-100, 0}, blue}, // left to right
+        {90, {100, 0}, red},  {90, {0, 40}, mean},   {180, {0, -50}, red}, // turned round
     };
     for (const Case& c : cases) {
         gradient_->m_angle = c.angle;

@@ -203,9 +203,8 @@ TEST_F(EventSystemTest, PressReleasedOverAnotherObjectIsNoClick) {
     MouseTo(On(left_));
     MouseTo(On(right_));
     MouseButton(false);
-    EXPECT_THAT(Take(),
-                ElementsAre("Right.down(-1)", "Right.exit(-1)", "Left.enter(-1)", "Left.exit(-1)",
-                            "Right.enter(-1)", "Right.up(-1)"));
+    EXPECT_THAT(Take(), ElementsAre("Right.down(-1)", "Right.exit(-1)", "Left.enter(-1)",
+                                    "Left.exit(-1)", "Right.enter(-1)", "Right.up(-1)"));
 }
 
 TEST_F(EventSystemTest, ClickWithinOneFrame) {
