@@ -47,11 +47,8 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
-<<<<<<< HEAD
-    RegisterSolverContributions();
-=======
     RegisterLayoutModule();
->>>>>>> main
+    RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
