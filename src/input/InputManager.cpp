@@ -1,5 +1,6 @@
 #include "input/InputManager.h"
 
+#include "input/KeyBindings.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/FieldVisitor.h"
@@ -11,6 +12,8 @@ void InputManager::Reflect(FieldVisitor& v) {
 }
 
 void InputManager::Awake() {
+    // The player's chosen keys, read again with every level so a change in the settings holds.
+    KeyBindings::Load();
     stack.clear();
     PushMode(initialInputMode);
 }

@@ -1,12 +1,14 @@
 #include "input/InputModule.h"
 
 #include "input/InputManager.h"
+#include "input/TileCursor.h"
 #include "platform/reflect/ComponentRegistry.h"
 
 namespace qv {
 
 void RegisterInputModule() {
     ComponentRegistry::instance().Register<InputManager>();
+    ComponentRegistry::instance().Register<TileCursor>();
 }
 
 } // namespace qv
