@@ -2,6 +2,7 @@
 
 #include "input/InputManager.h"
 #include "input/TileCursor.h"
+#include "input/WorldInputRules.h"
 #include "platform/reflect/ComponentRegistry.h"
 
 namespace qv {
@@ -9,6 +10,7 @@ namespace qv {
 void RegisterInputModule() {
     ComponentRegistry::instance().Register<InputManager>();
     ComponentRegistry::instance().Register<TileCursor>();
+    WorldInputRules::Install();
 }
 
 } // namespace qv
