@@ -123,6 +123,41 @@ std::string KeyBindings::DisplayName(Key key) {
     return n;
 }
 
+std::string KeyBindings::WithChosenKeys(const std::string& text) {
+    if (chosen_.empty()) {
+        return text;
+    }
+    // One pass over the text, so swapped keys ("(E)" and "(R)") do not undo each other.
+    std::map<std::string, std::string> swaps;
+    const auto& all = actions();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (chosen_[i] != all[i].standard) {
+            swaps["(" + DisplayName(all[i].standard) + ")"] = "(" + DisplayName(chosen_[i]) + ")";
+        }
+    }
+    if (swaps.empty()) {
+        return text;
+    }
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        bool swapped = false;
+        if (text[at] == '(') {
+            for (auto& [from, to] : swaps) {
+                if (text.compare(at, from.size(), from) == 0) {
+                    out += to;
+                    at += from.size();
+                    swapped = true;
+                    break;
+                }
+            }
+        }
+        if (!swapped) {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
 void KeyBindings::SetCursorActive(bool active) {
     if (cursorActive_ == active) {
         return;

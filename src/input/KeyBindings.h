@@ -32,6 +32,8 @@ public:
     static void ResetAll();
     // Key name as shown on screen ("E", "Space", "Left").
     static std::string DisplayName(Key key);
+    // A text that names a standard key in brackets, "Undo (E)", with the chosen key instead.
+    static std::string WithChosenKeys(const std::string& text);
     // While the tile cursor is shown the arrows move it and do not turn the view.
     static void SetCursorActive(bool active);
     // The one reset point: standard keys, no cursor, nothing read yet.

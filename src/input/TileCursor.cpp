@@ -67,6 +67,7 @@ void TileCursor::AddTargetSource(const std::string& name, TargetSource source) {
 void TileCursor::ResetSources() {
     sources_.clear();
     upAxis = nullptr;
+    playerPosition = nullptr;
 }
 
 void TileCursor::Awake() {
@@ -125,11 +126,14 @@ void TileCursor::Show() {
     if (targets.empty()) {
         return;
     }
-    // Where the cursor was last, else the middle of the screen.
-    const Vec2 from = lastPoint_.x >= 0.0f
-                          ? lastPoint_
-                          : Vec2(static_cast<float>(Device::screenWidth()) * 0.5f,
-                                 static_cast<float>(Device::screenHeight()) * 0.5f);
+    // Under the player, else where the cursor was last, else the middle of the screen.
+    Vec2 from = lastPoint_.x >= 0.0f ? lastPoint_
+                                     : Vec2(static_cast<float>(Device::screenWidth()) * 0.5f,
+                                            static_cast<float>(Device::screenHeight()) * 0.5f);
+    if (playerPosition && Camera::main()) {
+        const Vec3 feet = Camera::main()->WorldToScreenPoint(playerPosition());
+        from = Vec2(feet.x, feet.y);
+    }
     const auto best = std::min_element(targets.begin(), targets.end(), [&](auto& a, auto& b) {
         return glm::length(a.second - from) < glm::length(b.second - from);
     });
@@ -176,7 +180,12 @@ bool TileCursor::Move(Vec2 direction) {
         }
         // Near and straight ahead first: a target off to the side counts as further away.
         const float score = len * (1.0f + 2.0f * (1.0f - c));
-        if (score < bestScore) {
+        // Ties (two tiles on the diagonals either side of an arrow) go to the upper, then the
+        // left one, so a key always picks the same tile.
+        const bool tie = best && std::fabs(score - bestScore) < 1e-3f * bestScore;
+        if ((!tie && score < bestScore) ||
+            (tie && (p.y > bestPoint.y + 0.5f ||
+                     (std::fabs(p.y - bestPoint.y) <= 0.5f && p.x < bestPoint.x)))) {
             bestScore = score;
             best = &t;
             bestPoint = p;

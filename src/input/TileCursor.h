@@ -38,6 +38,8 @@ public:
     static void AddTargetSource(const std::string& name, TargetSource source);
     // The player's up axis, for the tops of the tiles; up (0, 1, 0) when none is set.
     static inline std::function<Vec3()> upAxis;
+    // Where the player stands; a cursor that is shown starts on the tile there.
+    static inline std::function<Vec3()> playerPosition;
 
     bool shown() const { return shown_; }
     SceneObject* target() const { return target_.object.get(); }

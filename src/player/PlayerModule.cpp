@@ -52,6 +52,10 @@ void RegisterPlayerModule() {
         Player* p = Player::instance.get();
         return p ? p->transform().up() : Vec3(0, 1, 0);
     };
+    TileCursor::playerPosition = [] {
+        Player* p = Player::instance.get();
+        return p ? p->transform().position() : Vec3(0.0f);
+    };
 }
 
 } // namespace qv

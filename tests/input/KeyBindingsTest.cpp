@@ -171,6 +171,16 @@ TEST_F(KeyBindingsTest, AKeyHeldAcrossARemapReleasesWhatItPressed) {
     EXPECT_TRUE(Input::GetKeyUp(Key::E));
 }
 
+TEST_F(KeyBindingsTest, TextsNameTheChosenKeys) {
+    EXPECT_EQ(KeyBindings::WithChosenKeys("Undo (E)"), "Undo (E)");
+    ASSERT_TRUE(KeyBindings::Rebind("undo", Key::R)); // swaps with redo
+    EXPECT_EQ(KeyBindings::WithChosenKeys("Undo (E)"), "Undo (R)");
+    EXPECT_EQ(KeyBindings::WithChosenKeys("Redo (R), undo (E)"), "Redo (E), undo (R)");
+    ASSERT_TRUE(KeyBindings::Rebind("menu", Key::M));
+    EXPECT_EQ(KeyBindings::WithChosenKeys("Menu (Esc)"), "Menu (M)");
+    EXPECT_EQ(KeyBindings::WithChosenKeys("(E"), "(E");
+}
+
 TEST_F(KeyBindingsTest, DisplayNames) {
     EXPECT_EQ(KeyBindings::DisplayName(Key::E), "E");
     EXPECT_EQ(KeyBindings::DisplayName(Key::Escape), "Esc");
