@@ -36,21 +36,19 @@ protected:
         Input::InjectKey(Key::F1, false);
         Input::BeginFrame();
     }
+    // A press in one frame and the release in the next, as the runner delivers them.
+    template <class Inject> void Tap(Inject inject) {
+        for (bool down : {true, false}) {
+            inject(down);
+            Step();
+            Input::BeginFrame();
+        }
+    }
     void Press(Key k) {
-        Input::InjectKey(k, true);
-        Step();
-        Input::BeginFrame();
-        Input::InjectKey(k, false);
-        Step();
-        Input::BeginFrame();
+        Tap([k](bool down) { Input::InjectKey(k, down); });
     }
     void Pad(GamepadButton b) {
-        Input::InjectButton(b, true);
-        Step();
-        Input::BeginFrame();
-        Input::InjectButton(b, false);
-        Step();
-        Input::BeginFrame();
+        Tap([b](bool down) { Input::InjectButton(b, down); });
     }
     std::string Focused() const {
         return nav_->focused() ? nav_->focused()->gameObject()->name() : "none";
