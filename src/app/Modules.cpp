@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "app/SolverContributions.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "presentation/LayoutModule.h"
 #include "progression/GameOverUI.h"
 #include "progression/ProgressionModule.h"
 #include "tracking/TrackingModule.h"
@@ -46,6 +48,8 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterLayoutModule();
+    RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
