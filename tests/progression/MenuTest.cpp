@@ -6,10 +6,12 @@
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
 #include "progression/EventTab.h"
 #include "progression/FirstLevelScript.h"
 #include "progression/GameOverUI.h"
 #include "progression/Hyperlink.h"
+#include "progression/Skip.h"
 
 namespace qv {
 namespace {
@@ -233,6 +235,28 @@ TEST_F(MenuPages, TheGoalRecordsTheSolveBeforeTheOverlayHasFadedIn) {
     EXPECT_TRUE(ui->fade.IsActive());
     EXPECT_TRUE(Savegame::IsSolved("Tut_1"));
     EXPECT_EQ(Storage::ReadTextFile(dir_.File("0/solved.sav")).value_or(""), R"({"Tut_1":true})");
+}
+
+TEST_F(MenuPages, TheSkipButtonFollowsItsSettingAndSkipsToTheNextLevel) {
+    for (const auto& [stored, shown] : {std::pair{1, true}, {0, false}, {2, false}}) {
+        Preferences::SetInt("skipEnabled", stored);
+        SceneObject* holder =
+            Ui("Skip", scene().CreateObject("HUD")->AddComponent<RectTransform>()->gameObject(),
+               false);
+        holder->SetActive(false);
+        auto* skip = holder->AddComponent<Skip>();
+        skip->button = Ui("Btn_Skip", holder);
+        skip->button->AddComponent<Button>();
+        holder->SetActive(true);
+        Step(2);
+        EXPECT_EQ(skip->button->activeSelf(), shown) << "skipEnabled " << stored;
+    }
+    Map::lastloadedlevel = "Tut_1";
+    Skip::skipEnabled = true;
+    auto* skip = scene().FindObjectOfType<Skip>();
+    skip->PerformSkip();
+    EXPECT_TRUE(Savegame::IsSkipped("Tut_1"));
+    EXPECT_EQ(Map::lastloadedlevel, "Tut_2") << "the one level it opened is next";
 }
 
 TEST(Links, OnlyWebAddressesAreOpened) {
