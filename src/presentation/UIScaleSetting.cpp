@@ -1,0 +1,25 @@
+#include "presentation/UIScaleSetting.h"
+
+#include "platform/storage/Preferences.h"
+#include "platform/ui/CanvasScaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+float UIScaleSetting::StoredScale() {
+    const float v = Preferences::GetFloat(UI_SCALE_KEY, 1.0f);
+    if (!std::isfinite(v)) {
+        return 1.0f;
+    }
+    return std::clamp(v, kMinScale, kMaxScale);
+}
+
+void UIScaleSetting::Apply() {
+    if (CanvasScaler* scaler = GetComponent<CanvasScaler>()) {
+        scaler->userScale = StoredScale();
+    }
+}
+
+} // namespace qv
