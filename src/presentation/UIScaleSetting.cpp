@@ -1,5 +1,7 @@
 #include "presentation/UIScaleSetting.h"
 
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/CanvasScaler.h"
 
@@ -16,9 +18,16 @@ float UIScaleSetting::StoredScale() {
     return std::clamp(v, kMinScale, kMaxScale);
 }
 
+void UIScaleSetting::Update() {
+    if (StoredScale() != applied_) {
+        Apply();
+    }
+}
+
 void UIScaleSetting::Apply() {
-    if (CanvasScaler* scaler = GetComponent<CanvasScaler>()) {
-        scaler->userScale = StoredScale();
+    applied_ = StoredScale();
+    for (CanvasScaler* scaler : gameObject()->scene()->FindObjectsOfType<CanvasScaler>(true)) {
+        scaler->userScale = applied_;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Applies the player's interface size (the "uiScale" preference, 1 by default) to the canvas
-// scaler on its object, on top of the fit to the window, as soon as it changes.
+// Applies the player's interface size (the "uiScale" preference, 1 by default) to every canvas
+// scaler of its scene, on top of their fit to the window, as soon as the setting changes.
 #include "platform/core/Component.h"
 
 namespace qv {
@@ -17,10 +17,13 @@ public:
 
 protected:
     void Awake() override { Apply(); }
-    void Update() override { Apply(); }
+    // Every canvas of the scene exists once all were created.
+    void Start() override { Apply(); }
+    void Update() override;
 
 private:
     void Apply();
+    float applied_ = 1.0f;
 };
 
 } // namespace qv

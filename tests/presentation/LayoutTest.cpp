@@ -205,8 +205,9 @@ TEST_F(LayoutTest, TheInterfaceSizeFollowsTheWindowAndThePlayersSetting) {
         {true, 0.1f, 0.75f}, {true, std::nanf(""), 1.0f},
     };
     SetScreen(1920, 1080);
+    // The setting sits on one canvas and sizes every canvas of the scene.
+    MakeScaledCanvas(true)->gameObject()->AddComponent<UIScaleSetting>();
     Canvas* canvas = MakeScaledCanvas(true);
-    canvas->gameObject()->AddComponent<UIScaleSetting>();
     for (const Case& c : cases) {
         if (c.stored) {
             Preferences::SetFloat(UIScaleSetting::UI_SCALE_KEY, c.value);
