@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "app/SolverContributions.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -47,6 +48,7 @@ void RegisterModules() {
     RegisterLocalizationModule();
     RegisterTrackingModule();
     RegisterLayoutModule();
+    RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
