@@ -16,13 +16,32 @@
 
 namespace qv::test {
 
+// Preferences in a private folder and both volumes at 1, put back when it goes away.
+class FreshVolumes {
+public:
+    FreshVolumes() {
+        Storage::SetDataPathOverride(data_.path());
+        Preferences::Reset();
+        AudioVolumes::Reset();
+    }
+    ~FreshVolumes() {
+        AudioVolumes::Reset();
+        Preferences::Reset();
+        Storage::ResetDataPath();
+    }
+    FreshVolumes(const FreshVolumes&) = delete;
+    FreshVolumes& operator=(const FreshVolumes&) = delete;
+    const TempDir& dir() const { return data_; }
+
+private:
+    TempDir data_;
+};
+
 class AudioFixture : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Storage::SetDataPathOverride(data_.path());
-        Preferences::Reset();
-        AudioVolumes::Reset();
+        volumes_.emplace();
         audio_.emplace(generated_.path());
         for (const char* path : {"music/tut", "music/tele", "music/time"}) {
             WriteClip(path, 10.0f);
@@ -31,9 +50,7 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         audio_.reset();
-        AudioVolumes::Reset();
-        Preferences::Reset();
-        Storage::ResetDataPath();
+        volumes_.reset();
     }
 
     void WriteClip(const std::string& path, float seconds) {
@@ -63,7 +80,7 @@ protected:
     }
     NullMixer& mixer() { return *audio_->mixer(); }
 
-    TempDir data_;
+    std::optional<FreshVolumes> volumes_;
     TempDir generated_;
     std::optional<SilentAudio> audio_;
 };

@@ -1,8 +1,8 @@
+#include "audio/MusicManager.h"
+#include "audio/AudioFixture.h"
 #include "audio/AudioModule.h"
 #include "audio/AudioVolumes.h"
-#include "audio/MusicManager.h"
 #include "audio/SoundEffect.h"
-#include "audio/AudioFixture.h"
 #include "platform/core/Log.h"
 #include "platform/debug/StateDump.h"
 

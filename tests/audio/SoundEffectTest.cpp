@@ -1,5 +1,5 @@
-#include "audio/AudioFixture.h"
 #include "audio/SoundEffect.h"
+#include "audio/AudioFixture.h"
 
 #include <gtest/gtest.h>
 
