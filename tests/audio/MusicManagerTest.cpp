@@ -172,6 +172,7 @@ TEST_F(MusicManagerTest, TheTrackLoopsSoItNeverEnds) {
 
 TEST_F(MusicManagerTest, OneForTheRunAcrossSceneLoadsAndLaterCopiesDestroyThemselves) {
     SceneObject* systems = scene().CreateObject("Systems");
+    const Handle<SceneObject> systemsHandle(systems);
     SceneObject* music = scene().CreateObject("Music", &systems->transform());
     music->AddComponent<AudioSource>();
     auto* m = music->AddComponent<MusicManager>();
@@ -184,7 +185,7 @@ TEST_F(MusicManagerTest, OneForTheRunAcrossSceneLoadsAndLaterCopiesDestroyThemse
     engine().SetActiveScene(std::make_unique<Scene>(&engine(), "Next"));
     ASSERT_TRUE(MusicManager::instance);
     EXPECT_EQ(MusicManager::instance.get(), m);
-    EXPECT_TRUE(systems == nullptr || !Handle<SceneObject>(systems)); // the rest went
+    EXPECT_FALSE(systemsHandle); // the rest of the scene went
     SceneObject* copy = scene().CreateObject("Music");
     copy->AddComponent<AudioSource>();
     auto* dup = copy->AddComponent<MusicManager>();
