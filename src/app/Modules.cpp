@@ -16,6 +16,7 @@
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "presentation/LayoutModule.h"
 #include "progression/GameOverUI.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
@@ -47,6 +48,7 @@ void RegisterModules() {
     RegisterLocalizationModule();
     RegisterTrackingModule();
     RegisterAudioModule();
+    RegisterLayoutModule();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
