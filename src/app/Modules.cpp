@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "app/SolverContributions.h"
 #include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
@@ -49,6 +50,7 @@ void RegisterModules() {
     RegisterTrackingModule();
     RegisterAudioModule();
     RegisterLayoutModule();
+    RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
