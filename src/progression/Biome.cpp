@@ -1,5 +1,7 @@
 #include "progression/Biome.h"
 
+#include "audio/MusicManager.h"
+
 #include "platform/core/Scene.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/scene/SceneManager.h"
@@ -30,8 +32,9 @@ void Biome::Start() {
         }
     }
     currentBiome = biome;
-    if (startMusic) {
-        startMusic(currentBiome);
+    // The music side numbers the groups as the map does.
+    if (MusicManager* music = MusicManager::instance.get()) {
+        music->StartMusic(static_cast<MusicBiome>(static_cast<int>(currentBiome)));
     }
 }
 

@@ -3,7 +3,6 @@
 // now, and the music of that group starts.
 #include "platform/core/Component.h"
 
-#include <functional>
 #include <string>
 
 namespace qv {
@@ -27,9 +26,6 @@ public:
 
     EBiome sceneBiome = EBiome::NONE; // NONE: the group of this scene's node on the map
     static inline EBiome currentBiome = EBiome::TUT;
-
-    // Starts the music of a group; the audio side installs it (none: silence).
-    static inline std::function<void(EBiome)> startMusic;
 
     void Reflect(FieldVisitor& v) override;
 
