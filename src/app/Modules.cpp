@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "app/SolverContributions.h"
+#include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -47,6 +48,7 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterAudioModule();
     RegisterLayoutModule();
     RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {

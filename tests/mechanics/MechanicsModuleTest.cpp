@@ -1,3 +1,4 @@
+#include "audio/AudioModule.h"
 #include "mechanics/MechanicsFixture.h"
 #include "platform/core/Scene.h"
 #include "platform/debug/DumpJson.h"
@@ -23,6 +24,7 @@ protected:
         MechanicsTest::SetUp();
         RegisterRenderComponents();
         RegisterPhysicsAudioComponents();
+        RegisterAudioModule();
         RegisterWorldModule();
         // Levels author the stand-in tile; the world module may not list it yet.
         ComponentRegistry::instance().Register<VirtualTile>();
