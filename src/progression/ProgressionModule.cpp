@@ -37,9 +37,9 @@ const char* ActionName(Map::Unlock::Action a) {
     return "Unlock";
 }
 
-nlohmann::json MapSection() {
-    nlohmann::json out = nlohmann::json::object();
-    nlohmann::json nodes = nlohmann::json::array();
+DumpValue MapSection() {
+    DumpValue out = DumpValue::object();
+    DumpValue nodes = DumpValue::array();
     if (Map* map = Map::instance.get()) {
         for (const auto& [name, node] : map->levels.entries()) {
             if (!node) {
@@ -56,7 +56,7 @@ nlohmann::json MapSection() {
     } else {
         out["collectibles"] = 0;
     }
-    nlohmann::json pending = nlohmann::json::array();
+    DumpValue pending = DumpValue::array();
     for (const Map::Unlock& u : Map::pendingUnlocks) {
         pending.push_back({{"level", u.levelName}, {"action", ActionName(u.action)}});
     }
@@ -67,7 +67,7 @@ nlohmann::json MapSection() {
     return out;
 }
 
-nlohmann::json MenuSection() {
+DumpValue MenuSection() {
     const Menu* menu = Menu::instance.get();
     return {{"open", menu && menu->isOpen()},
             {"tab", Menu::TabName(menu ? menu->currentTab() : Menu::Tab::Map)}};

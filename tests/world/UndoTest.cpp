@@ -142,7 +142,7 @@ TEST_F(UndoTest, RedoFollowsTheUiPermissionButAnEmptyStackStillLogs) {
 }
 
 TEST_F(UndoTest, UndoRedoAndResetFromTheOpenMenuLeaveTheLevelFrozen) {
-    const std::vector<void (*)()> restores = {World::Undo, World::Redo, World::ResetButton};
+    const std::vector<void (*)()> restores = {World::Undo, World::Redo, World::RequestReset};
     for (size_t i = 0; i < restores.size(); ++i) {
         Walk(1);
         if (i == 1) {
