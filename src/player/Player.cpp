@@ -4,11 +4,11 @@
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/Physics.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
+#include "player/Fall.h"
 #include "player/PathFinder.h"
 #include "player/PlayerAnimation.h"
 #include "world/IsoView.h"
@@ -17,7 +17,6 @@
 #include "world/World.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace qv {
@@ -31,20 +30,6 @@ Vec3 ToVec3(GridPos p) {
 bool IsStair(const Tile* t) {
     return dynamic_cast<const Stairs*>(t) != nullptr;
 }
-
-// The shortest decimal form that reads back as the same float.
-std::string Decimal(float f) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
-}
-
-std::string NameOf(const Object* o) {
-    return o ? o->ToString() : std::string("null");
-}
-
-constexpr float kSqrt3 = 1.7320508f;
-constexpr float kSqrt2 = 1.4142135f;
 
 } // namespace
 
@@ -354,17 +339,6 @@ void Player::SetLandingHook(const std::string& name, LandingHook hook) {
     landingHooks_.emplace_back(name, std::move(hook));
 }
 
-bool Player::FallRay(const Vec3& origin, const Vec3& direction, RaycastHit& hit) {
-    hit = RaycastHit{};
-    if (!Physics::Raycast(origin, direction, hit)) {
-        hit = RaycastHit{};
-        return false;
-    }
-    rayCastA.push_back(origin);
-    rayCastB.push_back(hit.point);
-    return true;
-}
-
 void Player::TryFall() {
     const GridPos cell = GetCurrentPosition();
     if (dead || World::TryGetTile(cell)) {
@@ -380,86 +354,33 @@ void Player::TryFall() {
             cam = rotation->cam;
         }
     }
-    const Vec3 f = cam ? cam->transform().forward() : Vec3(0, 0, 1);
-    const Vec3 camPos = cam ? cam->transform().position() : Vec3(0.0f);
-    const Vec3 up = Up();
-    // One cube diagonal along the line of sight, and half a cell to either side of it across
-    // the screen: two rays through the figure's feet tell whether it is seen on a floor.
-    const Vec3 v = f * kSqrt3;
-    const Vec3 d = glm::length(v) > 0.00001f ? glm::normalize(v) : Vec3(0.0f);
-    Vec3 side = glm::cross(up, v);
-    side = glm::length(side) > 0.00001f ? glm::normalize(side) : Vec3(0.0f);
-    const Vec3 o = side / kSqrt2 * 0.5f;
+    FallView view;
+    view.up = Up();
+    view.cameraForward = cam ? cam->transform().forward() : Vec3(0, 0, 1);
+    view.cameraPosition = cam ? cam->transform().position() : Vec3(0.0f);
+    view.maxCells = kMaxFallCells;
+    view.landingTile = &Player::LandingTile;
+    view.placeAtFirstCell = [this](const Vec3& p) { transform().SetPosition(p); };
 
     mover = Tween::Sequence();
-    fallTrajectory.clear();
-    rayCastA.clear();
-    rayCastB.clear();
-    Vec3 pos = ToVec3(cell) + up * 2.0f;
-    fallTrajectory.push_back(pos);
-    bool landed = false;
-    bool front = false;
-    bool projected = false;
+    FallPlan plan = PlanFall(cell, view);
     Transform& tr = transform();
-    for (int i = 0;; ++i) {
-        pos -= up;
-        bool visualTest = true;
-        if (front) {
-            // Once the figure was seen in the air, it falls along the frontmost cells of its
-            // line of sight, where nothing can hide it.
-            if (!projected) {
-                const float t = std::floor(glm::dot(camPos - pos, d) / kSqrt3 + 1.0f);
-                pos += v * t;
-                projected = true;
-            }
-            landed = false;
+    // The first point is above the cell and the second one is taken at once; the first cell
+    // fallen speeds up, the rest go at a steady pace.
+    for (size_t k = 2; k < plan.trajectory.size(); ++k) {
+        if (k == 2) {
+            mover.Append(
+                Tween::Move(tr, plan.trajectory[k], kFirstFallCellTime).SetEase(Ease::InQuad));
         } else {
-            const Vec3 a = pos + o - up * 0.5f;
-            const Vec3 b = pos - o - up * 0.5f;
-            const bool hidden1 = FallRay(a, -v, raycastHit1);
-            const bool hidden2 = FallRay(b, -v, raycastHit2);
-            landed = World::TryGetTile(pos - up) != nullptr;
-            // Standing on a floor, or hidden from the camera: the picture cannot say more.
-            if (landed || hidden1 || hidden2) {
-                front = false;
-                visualTest = false;
-            }
-        }
-        if (visualTest) {
-            const Vec3 a = pos + o - up * 0.5f;
-            const Vec3 b = pos - o - up * 0.5f;
-            const bool hit1 = FallRay(a, v, raycastHit1);
-            const bool hit2 = FallRay(b, v, raycastHit2);
-            Log::Info("hit1 " + NameOf(hit1 ? raycastHit1.collider : nullptr) + ", hit2 " +
-                      NameOf(hit2 ? raycastHit2.collider : nullptr));
-            if (hit1 && hit2 && raycastHit1.collider == raycastHit2.collider) {
-                if (Tile* tile = LandingTile(raycastHit1)) {
-                    const Vec3 tilePos = tile->transform().position();
-                    const float h =
-                        glm::dot((raycastHit1.point + raycastHit2.point) / 2.0f - tilePos, up);
-                    Log::Info("hit " + NameOf(tile) + ", dot: " + Decimal(h));
-                    const bool stair = IsStair(tile);
-                    if (h > 0.3f || (stair && h > -0.6f)) {
-                        pos = tilePos + up * (stair ? kStairWalkHeight : kStandHeight);
-                        landed = true;
-                    }
-                }
-            }
-            front = true;
-        }
-        fallTrajectory.push_back(pos);
-        if (i == 0) {
-            tr.SetPosition(pos);
-            front = front && landed;
-        } else if (i == 1) {
-            mover.Append(Tween::Move(tr, pos, kFirstFallCellTime).SetEase(Ease::InQuad));
-        } else {
-            mover.Append(Tween::Move(tr, pos, kFallCellTime).SetEase(Ease::Linear));
-        }
-        if (landed || i >= kMaxFallCells - 1) {
-            break;
+            mover.Append(Tween::Move(tr, plan.trajectory[k], kFallCellTime).SetEase(Ease::Linear));
         }
     }
+    const bool landed = plan.landed;
+    fallTrajectory = std::move(plan.trajectory);
+    rayCastA = std::move(plan.rayOrigins);
+    rayCastB = std::move(plan.rayHits);
+    raycastHit1 = plan.hit1;
+    raycastHit2 = plan.hit2;
     if (landed) {
         mover.AppendCallback([this] {
             InputManager::SetMode(InputManager::FULL_INTERACTION);

@@ -102,7 +102,7 @@ public:
     void StopWalking(bool stopImmediately);
     void Death();
 
-    // Falls cell by cell when there is no tile under the player.
+    // Falls cell by cell (PlanFall) when there is no tile under the player.
     void TryFall();
     // Kills the player when its own cell is filled by a tile.
     void CheckForCollision();
@@ -136,8 +136,6 @@ private:
     // A tile to stand on for the fall's visual landing test: a tile, or what a landing hook
     // says the hit object stands for.
     static Tile* LandingTile(const RaycastHit& hit);
-    // Casts one fall ray; a hit is kept in `hit` and recorded for the diagnostic drawing.
-    bool FallRay(const Vec3& origin, const Vec3& direction, RaycastHit& hit);
     // The level goes back to its start once the player is dead.
     void ResetAfterDeath();
 
