@@ -12,4 +12,10 @@ namespace qv {
 // null again before SDL shuts down.
 std::unique_ptr<Mixer> CreateSdlMixer(std::string* error);
 
+// The same device, opened on a worker thread so that a slow driver never holds up the first
+// frame. Until it is open (and for good when it cannot open) voices play silently with the
+// timing of the null mixer; those still playing when it opens move onto it. Update, once a
+// frame, takes the device over, or logs "no sound: " and the reason.
+std::unique_ptr<Mixer> OpenSdlMixerInBackground();
+
 } // namespace qv
