@@ -15,6 +15,7 @@
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "presentation/LayoutModule.h"
 #include "progression/GameOverUI.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
@@ -45,6 +46,7 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterLayoutModule();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
