@@ -80,8 +80,8 @@ TEST_F(SdlMixerTest, BackgroundOpenMovesWaitingVoicesOntoTheDevice) {
     mixer->SetVolume(looping, 0.25f);
     mixer->Preload(music);
     std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the blip is over
-    UpdateUntil(*mixer, [] { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; });
-    mixer->Update();
+    // The device may be open a moment before the mixer hears of it; the voice shows when both.
+    UpdateUntil(*mixer, [] { return Mix_Playing(-1) > 0; });
     ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
     EXPECT_TRUE(mixer->IsPlaying(looping));
     EXPECT_FALSE(mixer->IsPlaying(stopped));
