@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -150,7 +151,8 @@ private:
 // SDL_mixer calls stay on the main thread, in Update and the voice calls after it.
 class BackgroundMixer final : public Mixer {
 public:
-    BackgroundMixer() : opener_([this] { Open(); }) {}
+    explicit BackgroundMixer(std::function<void()> beforeOpen)
+        : beforeOpen_(std::move(beforeOpen)), opener_([this] { Open(); }) {}
 
     ~BackgroundMixer() override { opener_.join(); }
 
@@ -235,6 +237,9 @@ private:
 
     // On the worker thread: SDL's device watch makes this wait up to a tenth of a second.
     void Open() {
+        if (beforeOpen_) {
+            beforeOpen_();
+        }
         std::string why;
         device_pending_ = CreateSdlMixer(&why);
         why_ = why;
@@ -280,13 +285,14 @@ private:
     std::unique_ptr<Mixer> device_pending_;
     std::string why_;
     std::atomic<bool> done_{false};
+    std::function<void()> beforeOpen_;
     std::thread opener_; // last: starts once everything above exists
 };
 
 } // namespace
 
-std::unique_ptr<Mixer> OpenSdlMixerInBackground() {
-    return std::make_unique<BackgroundMixer>();
+std::unique_ptr<Mixer> OpenSdlMixerInBackground(std::function<void()> beforeOpen) {
+    return std::make_unique<BackgroundMixer>(std::move(beforeOpen));
 }
 
 std::unique_ptr<Mixer> CreateSdlMixer(std::string* error) {

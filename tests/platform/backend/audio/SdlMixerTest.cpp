@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -70,7 +71,8 @@ TEST_F(SdlMixerTest, NoDeviceGivesNullOrSilenceAndTheReason) {
 // Voices asked for before the device opens move onto it if still due; the others end.
 TEST_F(SdlMixerTest, BackgroundOpenMovesWaitingVoicesOntoTheDevice) {
     LogCapture log;
-    auto mixer = OpenSdlMixerInBackground();
+    std::promise<void> go;
+    auto mixer = OpenSdlMixerInBackground([opening = go.get_future().share()] { opening.wait(); });
     const AudioClip music = Clip("music", 5.0f);
     const AudioClip blip = Clip("blip", 0.001f);
     const int looping = mixer->Play(music, 0.5f, true);
@@ -80,6 +82,7 @@ TEST_F(SdlMixerTest, BackgroundOpenMovesWaitingVoicesOntoTheDevice) {
     mixer->SetVolume(looping, 0.25f);
     mixer->Preload(music);
     std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the blip is over
+    go.set_value();
     // The device may be open a moment before the mixer hears of it; the voice shows when both.
     UpdateUntil(*mixer, [] { return Mix_Playing(-1) > 0; });
     ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
