@@ -11,7 +11,7 @@ void RegisterTrackingModule() {
     ComponentRegistry::instance().Register<Tracking>();
     ComponentRegistry::instance().Register<RatingScreen>();
     StateDump::AddSection("tracking", [] {
-        nlohmann::json j = nlohmann::json::object();
+        DumpValue j = DumpValue::object();
         j["currentLevel"] = Tracking::currentLevel;
         j["records"] = Tracking::ratings ? Tracking::ratings->size() : 0;
         if (Tracking::ratings) {

@@ -1,6 +1,7 @@
 #include "tracking/Tracking.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Preferences.h"
@@ -298,7 +299,7 @@ TEST_F(TrackingTest, DumpShowsTheCurrentRecord) {
     t->SetLevel("Tut_4");
     t->IncreaseStepCounter();
     t->RateQuality(3);
-    const auto j = StateDump::Build()["tracking"];
+    const auto j = ToJson(StateDump::Build())["tracking"];
     EXPECT_EQ(j["currentLevel"], "Tut_4");
     EXPECT_EQ(j["record"]["steps"], 1);
     EXPECT_EQ(j["record"]["quality"], 3);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Version.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -146,6 +147,10 @@ DateTime Device::UtcNow() {
     std::tm t{};
     gmtime_r(&now, &t);
     return FromTm(t);
+}
+
+std::string Application::version() {
+    return QV_VERSION;
 }
 
 void Application::Quit() {
