@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "abilities/AbilitiesModule.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -45,6 +46,7 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterAbilitiesModule();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};

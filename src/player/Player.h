@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -124,6 +125,11 @@ public:
     void ApplyState(const RevertableState& state) override;
     Object* revertableObject() override { return this; }
 
+    // Told after each tile entry whether the tile holds the player, before the walk goes on.
+    // Listeners run in the order they were added; adding under a name again replaces it.
+    using EntryListener = std::function<void(Tile& tile, bool held)>;
+    static void SetEntryListener(const std::string& name, EntryListener listener);
+
 protected:
     void Awake() override;
     void Start() override;
@@ -143,6 +149,9 @@ private:
     bool FallRay(const Vec3& origin, const Vec3& direction, RaycastHit& hit);
     // The level goes back to its start once the player is dead.
     void ResetAfterDeath();
+    void TellEntry(Tile& tile, bool held);
+
+    static inline std::vector<std::pair<std::string, EntryListener>> entryListeners_;
 };
 
 } // namespace qv
