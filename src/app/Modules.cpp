@@ -16,6 +16,7 @@
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "presentation/LayoutModule.h"
 #include "progression/GameOverUI.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
@@ -46,6 +47,7 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterLayoutModule();
     RegisterAbilitiesModule();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();

@@ -35,6 +35,11 @@ const std::map<std::string, Key>& Names() {
         m["rightshift"] = Key::RightShift;
         m["leftcontrol"] = Key::LeftControl;
         m["rightcontrol"] = Key::RightControl;
+        m["plus"] = Key::Plus;
+        m["minus"] = Key::Minus;
+        m["equals"] = Key::Equals;
+        m["keypadplus"] = Key::KeypadPlus;
+        m["keypadminus"] = Key::KeypadMinus;
         return m;
     }();
     return names;

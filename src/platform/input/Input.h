@@ -74,6 +74,11 @@ enum class Key {
     F10,
     F11,
     F12,
+    Plus,
+    Minus,
+    Equals, // + without shift on many layouts
+    KeypadPlus,
+    KeypadMinus,
 };
 
 // "a", "escape", "left", ... as scripts and tests spell keys; Key::None when unknown.
