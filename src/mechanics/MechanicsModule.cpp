@@ -2,8 +2,10 @@
 
 #include "mechanics/ClippingPlane.h"
 #include "mechanics/Movement.h"
+#include "mechanics/PerspectiveCamTile.h"
 #include "mechanics/Pushblock.h"
 #include "mechanics/Pushblock_side.h"
+#include "mechanics/Swap.h"
 #include "mechanics/TriggerPlate.h"
 #include "platform/core/Engine.h"
 #include "platform/debug/StateDump.h"
@@ -37,7 +39,19 @@ nlohmann::json DumpMechanics() {
                           {"parent", parent ? nlohmann::json(parent->gameObject()->name())
                                             : nlohmann::json(nullptr)}});
     }
-    return {{"platforms", platforms}, {"plates", plates}, {"pushblocks", blocks}};
+    nlohmann::json perspective = nlohmann::json::array();
+    if (const Engine* e = Engine::current()) {
+        for (const PerspectiveCamTile* p : e->FindObjectsOfType<PerspectiveCamTile>(true)) {
+            perspective.push_back({{"name", p->name()},
+                                   {"activated", p->activated},
+                                   {"animating", p->active},
+                                   {"cutPending", p->cutPending()}});
+        }
+    }
+    return {{"platforms", platforms},
+            {"plates", plates},
+            {"pushblocks", blocks},
+            {"perspectiveTiles", perspective}};
 }
 
 } // namespace
@@ -49,6 +63,8 @@ void RegisterMechanicsModule() {
     registry.Register<Pushblock>();
     registry.Register<Pushblock_side>();
     registry.Register<ClippingPlane>();
+    registry.Register<PerspectiveCamTile>();
+    registry.Register<Swap>();
     // Platforms first: a block riding a platform is among its tiles, and every tile must be out
     // of the grid before any record moves it.
     World::SetRestoreHooks("platforms", {[] {
