@@ -48,6 +48,16 @@ void AttachAtOrigin(SceneObject* part, Transform& figure) {
 
 } // namespace
 
+std::string Teleportanchor::TeleportationAnchorState::Key() const {
+    const Tile* tile = t.get();
+    if (!isSet || !tile) {
+        return "anchor none";
+    }
+    const Vec3 up = rotation * Vec3(0, 1, 0);
+    return "anchor " + World::GetCoordinates(tile->transform().position()).ToString() + " up " +
+           World::GetCoordinates(up).ToString();
+}
+
 void Teleportanchor::Reflect(FieldVisitor& v) {
     QV_FIELD(v, set);
     QV_FIELD(v, unset);

@@ -36,6 +36,8 @@ public:
         Vec3 position; // the marker's local placement on t; zero and identity without a marker
         Quat rotation;
         std::string TypeName() const override { return "TeleportationAnchorState"; }
+        // The anchor's cell and the up axis it was set with, or that there is none.
+        std::string Key() const override;
     };
 
     // Seconds the clone takes to sink and the player to rise.

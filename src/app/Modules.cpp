@@ -1,6 +1,7 @@
 #include "app/Modules.h"
 
 #include "abilities/AbilitiesModule.h"
+#include "app/SolverContributions.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -49,6 +50,7 @@ void RegisterModules() {
     RegisterTrackingModule();
     RegisterLayoutModule();
     RegisterAbilitiesModule();
+    RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};

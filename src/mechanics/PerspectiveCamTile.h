@@ -23,6 +23,7 @@ public:
         explicit State(bool a) : activated(a) {}
         bool activated;
         std::string TypeName() const override { return "State"; }
+        std::string Key() const override { return activated ? "perspective used" : "perspective"; }
     };
 
     static constexpr float kStartFieldOfView = 1.0f;
