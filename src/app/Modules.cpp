@@ -2,6 +2,7 @@
 
 #include "abilities/AbilitiesModule.h"
 #include "app/SolverContributions.h"
+#include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -48,6 +49,7 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterAudioModule();
     RegisterLayoutModule();
     RegisterAbilitiesModule();
     RegisterSolverContributions();

@@ -21,6 +21,14 @@ protected:
         Remove("Level/Roof");
     }
     int Portals() { return static_cast<int>(scene().FindObjectsOfType<Portal>(true).size()); }
+    // Long enough for every portal now open to close and for its opening sound to ring out.
+    float RingOut() {
+        float longest = 0.0f;
+        for (const Portal* p : scene().FindObjectsOfType<Portal>(true)) {
+            longest = std::max(longest, p->portalSFX ? p->portalSFX->length() : 0.0f);
+        }
+        return longest + 0.5f;
+    }
     const Sprite* ButtonSprite() const { return anchor_->img->sprite.get(); }
     std::string TooltipKey() const { return anchor_->tip->textKey; }
 };
@@ -57,7 +65,7 @@ TEST_F(Teleport, SetWalkAwayAndJumpBackArrivesFacingAsWhenSet) {
     EXPECT_EQ(PlayerClone::instance->transform().parent(), &player_->transform());
     EXPECT_EQ(player_->clippingPlane->transform().parent(), &player_->transform());
     // Both portals close and go once their sound has rung out.
-    Wait(2.0f);
+    Wait(RingOut());
     EXPECT_EQ(Portals(), 0);
     EXPECT_EQ(Dump()["abilities"]["teleport"]["set"], false);
 }
@@ -247,7 +255,7 @@ TEST_F(Teleport, ResetDeactivationAndTheLostButton) {
     anchor_->DeactivateAnchor();
     EXPECT_FALSE(anchor_->isSet);
     EXPECT_EQ(ButtonSprite(), anchor_->set.get()); // the look stays until the button goes
-    Wait(2.0f);
+    Wait(RingOut());
     EXPECT_EQ(Portals(), 0);
 
     anchor_->DeactivateButton();

@@ -118,6 +118,28 @@ void PrintIndented(const std::string& text) {
     }
 }
 
+// Searches the level and prints the verdict; true when the level may ship.
+bool CheckLevel(const LevelSearch& search, int index, const std::string& name, bool& solved) {
+    SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
+    const LevelSearch::Result r = search.Run(session);
+    std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
+    if (r.verdict == LevelSearch::Verdict::LoadFailed) {
+        PrintIndented(r.error);
+    }
+    for (const std::string& note : r.notes) {
+        std::printf("    note: %s\n", note.c_str());
+    }
+    if (r.notesLeftOut > 0) {
+        std::printf("    note: and %d more\n", r.notesLeftOut);
+    }
+    for (const std::string& e : session.gameErrors()) {
+        std::printf("    the game logged: %s\n", e.c_str());
+    }
+    std::fflush(stdout);
+    solved = r.verdict == LevelSearch::Verdict::Solved;
+    return LevelSearch::Passes(r);
+}
+
 // Searches the level again without the actions of `needs`; it passes when that finds nothing.
 bool NeededEverywhere(const LevelSearch& search, int index, const std::string& name,
                       const std::vector<std::string>& needs) {
@@ -177,24 +199,10 @@ int Check(const Args& a) {
     const LevelSearch search(a.limits);
     for (const int index : indices) {
         const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
-        SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
-        const LevelSearch::Result r = search.Run(session);
-        std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
-        if (r.verdict == LevelSearch::Verdict::LoadFailed) {
-            PrintIndented(r.error);
-        }
-        for (const std::string& note : r.notes) {
-            std::printf("    note: %s\n", note.c_str());
-        }
-        if (r.notesLeftOut > 0) {
-            std::printf("    note: and %d more\n", r.notesLeftOut);
-        }
-        for (const std::string& e : session.gameErrors()) {
-            std::printf("    the game logged: %s\n", e.c_str());
-        }
-        std::fflush(stdout);
-        allPass = allPass && LevelSearch::Passes(r);
-        if (r.verdict == LevelSearch::Verdict::Solved && !a.needs.empty()) {
+        bool solved = false;
+        allPass = CheckLevel(search, index, name, solved) && allPass;
+        // A second session only once the first is gone: each owns the game's clock.
+        if (solved && !a.needs.empty()) {
             allPass = NeededEverywhere(search, index, name, a.needs) && allPass;
         }
     }
