@@ -31,10 +31,10 @@ TEST(AbilityLevels, PlayedToTheirGoalsOrNot) {
         // The lens ends the picture's trick: the way back across is gone, the bridge is real.
         {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\ntap 0 0 0\nwait 3\n", {5, -1, 1}, false},
         {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\ntap 5 -1 3\nwait 3\n", {5, -1, 3}, true},
-        // The gravity button on the screen's bottom right corner turns the player over.
+        // The gravity button above the bottom left corner turns the player over.
         {"Gravity_1", "step 5\ntap 5 3 0\nwait 3\n", {1, 0, 0}, false},
         {"Gravity_1",
-         "step 5\ntap 2 0 0\nwait 1\nclick 1203 77\nwait 2\ntap 5 3 0\nwait 3\n",
+         "step 5\ntap 2 0 0\nwait 1\nclick 77 190\nwait 2\ntap 5 3 0\nwait 3\n",
          {5, 3, 0},
          true},
     };
