@@ -3,11 +3,10 @@
 // the rig's pivot keeps its height on screen within a pixel or two, frame by frame. The post
 // stands on the swing's axis, so only the projection could change its height. QV_RENDER_SHOTS
 // names a folder to keep the pictures in, to look at. Skips when no display can be opened.
-#include "app/Modules.h"
 #include "mechanics/PerspectiveCamTile.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneLoader.h"
-#include "support/WindowFixture.h"
+#include "render_levels/LevelWindowFixture.h"
 
 #include <cmath>
 
@@ -29,17 +28,15 @@ constexpr const char* kScene = R"({"objects": [
   ]}
 ]})";
 
-class PerspectiveRenderTest : public test::WindowTest {
+class PerspectiveRenderTest : public test::LevelWindowTest {
 protected:
-    PerspectiveRenderTest() : WindowTest(960, 540, "Quillvane perspective render test") {}
+    PerspectiveRenderTest() : LevelWindowTest(960, 540, "Quillvane perspective render test") {}
 
     void SetUp() override {
-        WindowTest::SetUp();
+        LevelWindowTest::SetUp();
         if (IsSkipped()) {
             return;
         }
-        RegisterModules();
-        InstallSystems(engine());
         auto s = SceneLoader::FromText(engine(), kScene, "perspective.scene", "Perspective");
         ASSERT_TRUE(s);
         engine().SetActiveScene(std::move(s));
