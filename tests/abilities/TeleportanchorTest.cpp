@@ -4,6 +4,7 @@
 #include "abilities/AbilityFixture.h"
 #include "abilities/Portal.h"
 #include "localization/TooltipActivator.h"
+#include "mechanics/ClippingPlane.h"
 #include "mechanics/Movement.h"
 #include "mechanics/TriggerPlate.h"
 #include "platform/ui/Button.h"
@@ -49,6 +50,11 @@ TEST_F(Teleport, SetWalkAwayAndJumpBackArrivesFacingAsWhenSet) {
     EXPECT_TRUE(anchor_->teleporting());
     EXPECT_FALSE(InputManager::MayNavigate());
     EXPECT_TRUE(PlayerClone::instance->gameObject()->activeSelf());
+    // The player rises out of the anchor's tile: what is below its top face stays hidden.
+    const ClippingPlane* plane = player_->clippingPlane->GetComponentInChildren<ClippingPlane>();
+    EXPECT_FALSE(plane->mats.empty());
+    EXPECT_NEAR(glm::distance(plane->Plane(), Vec4(0, -1, 0, 0.5f)), 0.0f, 1e-4f);
+    EXPECT_EQ(player_->transform().position(), Vec3(1, 0, 0));
     Wait(opening + 0.6f - 0.05f);
     EXPECT_TRUE(anchor_->teleporting());
     EXPECT_TRUE(anchor_->isSet);
@@ -94,6 +100,21 @@ TEST_F(Teleport, SetAndPressAgainPicksTheAnchorUpAndUndoBringsItBack) {
     const auto dump = Dump()["abilities"]["teleport"];
     EXPECT_EQ(dump["cell"], nlohmann::json::array({0, 0, 0}));
     EXPECT_EQ(dump["interactable"], true);
+}
+
+TEST_F(Teleport, UnderTheAnchorsTileTurnedOverThePressTeleports) {
+    Press(Key::W);
+    // As a gravity swap leaves it: hanging under the same tile, head down.
+    Transform& t = player_->transform();
+    t.SetRotation(t.rotation() * EulerToQuat(t.right() * 180.0f));
+    t.SetPosition(Vec3(0, -1, 0));
+    ASSERT_EQ(Cell(), (GridPos{0, 0, 0}));
+    Press(Key::W);
+    EXPECT_TRUE(anchor_->teleporting());
+    Settle();
+    EXPECT_FALSE(anchor_->isSet);
+    EXPECT_EQ(World::GetCoordinates(t.up()), (GridPos{0, 1, 0}));
+    EXPECT_NEAR(glm::distance(t.position(), Vec3(0, 1, 0)), 0.0f, 1e-4f);
 }
 
 TEST_F(Teleport, AnAnchorOnAPlatformTravelsWithIt) {
