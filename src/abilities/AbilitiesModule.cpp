@@ -11,16 +11,15 @@ namespace qv {
 
 namespace {
 
-nlohmann::json DumpTeleport() {
-    nlohmann::json j = nlohmann::json::object();
+DumpValue DumpTeleport() {
+    DumpValue j = DumpValue::object();
     const Teleportanchor* a = Teleportanchor::instance.get();
     j["present"] = a != nullptr;
     if (!a) {
         return j;
     }
     j["set"] = a->isSet;
-    j["cell"] =
-        a->isSet ? nlohmann::json::array({a->pos.x, a->pos.y, a->pos.z}) : nlohmann::json(nullptr);
+    j["cell"] = a->isSet ? DumpValue::array({a->pos.x, a->pos.y, a->pos.z}) : DumpValue(nullptr);
     j["teleporting"] = a->teleporting();
     j["interactable"] = a->Interactable();
     return j;
@@ -38,7 +37,7 @@ void RegisterAbilitiesModule() {
             a->OnPlayerEntry(tile, held);
         }
     });
-    StateDump::AddSection("abilities", [] { return nlohmann::json{{"teleport", DumpTeleport()}}; });
+    StateDump::AddSection("abilities", [] { return DumpValue{{"teleport", DumpTeleport()}}; });
 }
 
 } // namespace qv

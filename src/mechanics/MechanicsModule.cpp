@@ -40,7 +40,7 @@ DumpValue DumpMechanics() {
              {"cell", {cell.x, cell.y, cell.z}},
              {"parent", parent ? DumpValue(parent->gameObject()->name()) : DumpValue(nullptr)}});
     }
-    nlohmann::json perspective = nlohmann::json::array();
+    DumpValue perspective = DumpValue::array();
     if (const Engine* e = Engine::current()) {
         for (const PerspectiveCamTile* p : e->FindObjectsOfType<PerspectiveCamTile>(true)) {
             perspective.push_back({{"name", p->name()},

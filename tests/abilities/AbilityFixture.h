@@ -6,6 +6,7 @@
 #include "app/Modules.h"
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
 #include "platform/input/Input.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace qv::test {
@@ -94,7 +96,7 @@ protected:
         t->DeRegister();
         t->gameObject()->SetActive(false);
     }
-    nlohmann::json Dump() const { return StateDump::Build(); }
+    nlohmann::json Dump() const { return ToJson(StateDump::Build()); }
 
     Player* player_ = nullptr;
     Teleportanchor* anchor_ = nullptr;
