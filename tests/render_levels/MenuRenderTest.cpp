@@ -100,6 +100,22 @@ TEST_F(MenuRenderTest, TheMapShowsSolvedOpenAndLockedNodesJoinedByLines) {
     }
 }
 
+TEST_F(MenuRenderTest, ALockedGroupLiesUnderItsCoverFurtherAlongTheMap) {
+    if (IsSkipped()) {
+        return;
+    }
+    Menu::instance->OpenMenu();
+    Wait(1.0f);
+    Map::instance->ScrollTo(Screen("Tele_2"));
+    auto shot = Frame("menu_map_covers.png", 3);
+    ASSERT_TRUE(shot);
+    const Vec3 tele = Screen("Tele_2");
+    EXPECT_TRUE(tele.x > 300 && tele.x < 980) << "scrolled into view";
+    // The cover is dark over the group and carries its lock in the middle.
+    const auto [lo, hi] = Range(*shot, tele + Vec3(0, 60, 0), 20);
+    EXPECT_LT(hi, 1.0f) << "no cover over the locked group";
+}
+
 struct PageCase {
     Menu::Tab tab;
     const char* file;

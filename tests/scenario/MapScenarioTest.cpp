@@ -34,10 +34,13 @@ protected:
         std::ifstream in(dir_.File(name));
         return json::parse(in, nullptr, false);
     }
+    // Whether the five tutorial nodes are locked, in map order.
     static std::vector<bool> Locks(const json& state) {
         std::vector<bool> out;
         for (const auto& n : state["map"]["nodes"]) {
-            out.push_back(n["locked"].get<bool>());
+            if (n["biome"] == "TUT") {
+                out.push_back(n["locked"].get<bool>());
+            }
         }
         return out;
     }
