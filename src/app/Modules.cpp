@@ -1,5 +1,7 @@
 #include "app/Modules.h"
 
+#include "app/LevelRequirements.h"
+
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -45,6 +47,8 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    // Scenes of the build list are levels: refuse one that lacks a level's parts.
+    LevelRequirements::Install();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
