@@ -122,7 +122,7 @@ std::string Serialize(const Map& m, KeyFn key, ValFn val) {
     for (auto& [k, v] : m.entries()) {
         doc[key(k)] = val(v);
     }
-    return doc.dump();
+    return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void Write(const std::string& file, const std::string& text,
