@@ -1,5 +1,6 @@
 #include "input/InputManager.h"
 
+#include "input/WorldInputRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/FieldVisitor.h"
@@ -11,6 +12,7 @@ void InputManager::Reflect(FieldVisitor& v) {
 }
 
 void InputManager::Awake() {
+    WorldInputRules::Install();
     stack.clear();
     PushMode(initialInputMode);
 }

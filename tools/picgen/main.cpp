@@ -105,6 +105,16 @@ float Distance(const json& s, V2 p) {
                         SegmentDistance(q, {k * 0.5f, 0}, {-k * 0.5f, -k})) -
                w;
     }
+    if (kind == "polygon") {
+        // "points": [[x, y], ...] in order around the outline.
+        std::vector<V2> v;
+        for (const json& pt : s.value("points", json::array())) {
+            if (pt.is_array() && pt.size() == 2 && pt[0].is_number() && pt[1].is_number()) {
+                v.push_back({pt[0].get<float>(), pt[1].get<float>()});
+            }
+        }
+        return v.size() < 3 ? 1e9f : PolygonDistance(p, v);
+    }
     if (kind == "star") {
         const float r = s.value("r", 0.45f), inner = s.value("inner", 0.2f);
         // Union of the five triangles fanned from the centre.

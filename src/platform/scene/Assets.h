@@ -13,7 +13,8 @@ class Assets {
 public:
     static constexpr size_t kMaxFileBytes = 64u << 20;
 
-    // The folder set by --assets or QV_ASSETS, else the source tree's assets folder.
+    // The folder set by --assets or QV_ASSETS, else share/quillvane/assets beside the binary's
+    // folder (an installed game), else the source tree's assets folder, else the install prefix.
     static const std::string& Root();
     static void SetRoot(std::string root);
     static std::string Path(const std::string& relative);
@@ -26,6 +27,13 @@ public:
     // Folder of generated assets (sounds, music, pictures made at build time).
     static const std::string& GeneratedRoot();
     static void SetGeneratedRoot(std::string root);
+
+    // Where a content folder SUB lives: the override (option or environment) when set, else
+    // BINARY/../share/quillvane/SUB (an installed game, also a relocated prefix), else the build
+    // tree's folder, else INSTALL/SUB (a binary moved away from its prefix).
+    static std::string Locate(const char* override, const std::string& sub,
+                              const std::string& binaryDir, const std::string& buildTree,
+                              const std::string& installDataDir);
 
 private:
     static inline std::string root_;
