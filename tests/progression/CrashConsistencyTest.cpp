@@ -8,12 +8,14 @@
 #include "progression/Savegame.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qv {
@@ -31,9 +33,9 @@ std::string Payload(int n) {
     return s + std::to_string(n);
 }
 
-// Version n everywhere: "counter" and "payload" in the preferences, levels L0..Ln solved,
-// every panel in state n % 5.
-[[noreturn]] void WriteForever() {
+// Version n everywhere: "counter" and "payload" in the preferences, level Ln solved, every
+// panel in state n % 5. One byte goes to `done` after each whole version.
+[[noreturn]] void WriteForever(int done) {
     Log::SetEcho(false);
     Preferences::Reset();
     Savegame::Reset();
@@ -47,6 +49,10 @@ std::string Payload(int n) {
             p.state = static_cast<Panel::State>(n % 5);
         }
         Savegame::SetPanelStates(panels);
+        const char byte = 1;
+        if (::write(done, &byte, 1) != 1) {
+            _exit(1);
+        }
     }
 }
 
@@ -59,10 +65,27 @@ std::vector<std::string> FolderNames(const std::string& dir) {
     return names;
 }
 
+// A killed process leaves what it wrote in the system's cache, so memory-backed files behave
+// as disk files do here, without the seconds of flushing that the writes ask for.
+std::unique_ptr<test::TempDir> MemoryBackedTempDir() {
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    if (::access("/dev/shm", W_OK) == 0) {
+        setenv("TMPDIR", "/dev/shm", 1);
+    }
+    auto dir = std::make_unique<test::TempDir>();
+    if (old) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    return dir;
+}
+
 class CrashConsistency : public ::testing::Test {
 protected:
     void SetUp() override {
-        Storage::SetDataPathOverride(dir_.path());
+        Storage::SetDataPathOverride(dir_->path());
         Preferences::Reset();
         Savegame::Reset();
     }
@@ -107,25 +130,45 @@ protected:
         return {counter, static_cast<int>(solved.size())};
     }
 
-    test::TempDir dir_;
+    std::unique_ptr<test::TempDir> dir_ = MemoryBackedTempDir();
 };
 
 TEST_F(CrashConsistency, EveryFileIsWholeAfterAKillAtAnyMoment) {
     std::mt19937 rng(15);
-    std::uniform_int_distribution<int> delayUs(0, 4000);
+    using Clock = std::chrono::steady_clock;
+    // How long one version takes to write, measured as the test goes; the kill lands at a
+    // random point within a version, whatever the machine's speed.
+    double versionSeconds = 0.002;
     int lastCounter = -1;
     int lastSolved = 0;
-    int progressed = 0;
+    int wholeVersions = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            WriteForever();
+            ::close(done[0]);
+            WriteForever(done[1]);
         }
-        usleep(static_cast<useconds_t>(delayUs(rng)));
+        ::close(done[1]);
+        // Mostly after one whole version (so every file exists and moves on), sometimes
+        // before the first one is done.
+        const int versions = kill % 4 == 0 ? 0 : 1;
+        auto start = Clock::now();
+        for (int v = 0; v < versions; ++v) {
+            char byte = 0;
+            ASSERT_EQ(::read(done[0], &byte, 1), 1);
+            const auto now = Clock::now();
+            versionSeconds = std::chrono::duration<double>(now - start).count();
+            start = now;
+        }
+        std::uniform_real_distribution<double> within(0.0, versionSeconds);
+        std::this_thread::sleep_for(std::chrono::duration<double>(within(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        ::close(done[0]);
         ASSERT_TRUE(WIFSIGNALED(status));
 
         const auto [counter, solved] = NextStart();
@@ -135,17 +178,19 @@ TEST_F(CrashConsistency, EveryFileIsWholeAfterAKillAtAnyMoment) {
         // The old version or a newer one, never an older one.
         EXPECT_GE(counter, lastCounter);
         EXPECT_GE(solved, lastSolved);
-        progressed += counter > lastCounter ? 1 : 0;
+        if (versions > 0) {
+            EXPECT_GT(counter, lastCounter) << "a whole version was written";
+            ++wholeVersions;
+        }
         lastCounter = counter;
         lastSolved = solved;
         // The start removed what the killed writes left behind.
-        for (const std::string& name : FolderNames(dir_.path())) {
+        for (const std::string& name : FolderNames(dir_->path())) {
             ASSERT_EQ(name.find(".tmp-"), std::string::npos) << name << " after kill " << kill;
         }
     }
-    // The writer got somewhere between most kills, so the kills landed at many points.
-    EXPECT_GT(progressed, kKills / 2);
-    EXPECT_EQ(FolderNames(dir_.path()),
+    EXPECT_GE(lastCounter, wholeVersions - 1);
+    EXPECT_EQ(FolderNames(dir_->path()),
               (std::vector<std::string>{"0", "0/panels.sav", "0/skipped.sav", "0/solved.sav",
                                         "prefs.json"}));
 }

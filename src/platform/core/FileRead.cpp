@@ -8,6 +8,11 @@
 
 namespace qv {
 
+bool FileRead::IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 FileRead FileRead::Whole(const std::string& path, size_t maxBytes) {
     FileRead r;
     auto fail = [&](Status s, const std::string& why) {

@@ -22,6 +22,9 @@ struct FileRead {
     static constexpr size_t kDefaultLimit = 16u << 20;
 
     static FileRead Whole(const std::string& path, size_t maxBytes = kDefaultLimit);
+    // For readers that open files themselves (pictures, fonts, sounds): true for a regular
+    // file or a link to one.
+    static bool IsRegularFile(const std::string& path);
 };
 
 } // namespace qv
