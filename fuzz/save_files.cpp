@@ -17,8 +17,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dir = [] {
         qv::Log::SetEcho(false);
-        const auto d = std::filesystem::temp_directory_path() /
-                       ("quillvane-fuzz-" + std::to_string(::getpid()));
+        // In memory when the system offers it: every save flushes to disk otherwise, which
+        // would leave the fuzzer a few runs a second.
+        const std::filesystem::path base = ::access("/dev/shm", W_OK) == 0
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        const auto d = base / ("quillvane-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d / "0");
         qv::Storage::SetDataPathOverride(d.string());
         return d.string();
