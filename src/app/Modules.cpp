@@ -1,7 +1,8 @@
 #include "app/Modules.h"
 
 #include "app/LevelRequirements.h"
-
+#include "app/SolverContributions.h"
+#include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "presentation/LayoutModule.h"
 #include "progression/GameOverUI.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
@@ -47,6 +49,9 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterAudioModule();
+    RegisterLayoutModule();
+    RegisterSolverContributions();
     // Scenes of the build list are levels: refuse one that lacks a level's parts.
     LevelRequirements::Install();
     StateDump::AddSection("overlay", [] {
