@@ -56,7 +56,7 @@ void RegisterModules() {
     LevelRequirements::Install();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
-        return nlohmann::json{{"levelComplete", shown}};
+        return DumpValue{{"levelComplete", shown}};
     });
 }
 
