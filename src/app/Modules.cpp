@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "abilities/AbilitiesModule.h"
 #include "app/LevelRequirements.h"
 #include "app/SolverContributions.h"
 #include "audio/AudioModule.h"
@@ -51,6 +52,7 @@ void RegisterModules() {
     RegisterTrackingModule();
     RegisterAudioModule();
     RegisterLayoutModule();
+    RegisterAbilitiesModule();
     RegisterSolverContributions();
     // Scenes of the build list are levels: refuse one that lacks a level's parts.
     LevelRequirements::Install();
