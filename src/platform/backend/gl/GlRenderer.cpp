@@ -56,7 +56,6 @@ void GlRenderer::EnsureScreen(int width, int height) {
     }
     screenW_ = width;
     screenH_ = height;
-    drawn_ = false;
     glBindTexture(GL_TEXTURE_2D, screenColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -69,12 +68,44 @@ void GlRenderer::EnsureScreen(int width, int height) {
                               screenDepth_);
 }
 
+bool GlRenderer::NeedsScreenPicture() const {
+    for (const Camera* c : Camera::allCameras()) {
+        if (!c->targetTexture && ImagePass::Of(*c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GlRenderer::RenderFrame(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    EnsureScreen(width, height);
+    // Straight into the window unless a full-screen pass wants the picture off screen, which
+    // spares copying every pixel of every frame.
+    const bool offScreen = NeedsScreenPicture();
+    Draw(width, height, offScreen);
+    if (offScreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    frameW_ = width;
+    frameH_ = height;
+    frameOffScreen_ = offScreen;
+    drawn_ = true;
+}
+
+void GlRenderer::Draw(int width, int height, bool offScreen) {
+    if (offScreen) {
+        EnsureScreen(width, height);
+    }
+    target_ = offScreen ? screenFbo_ : 0;
+    targetW_ = width;
+    targetH_ = height;
     drawCalls_ = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -82,16 +113,11 @@ void GlRenderer::RenderFrame(int width, int height) {
         RenderCamera(*c);
     }
     DrawUi(width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawn_ = true;
 }
 
 void GlRenderer::RenderCamera(Camera& camera) {
-    GLuint fbo = screenFbo_;
-    int w = screenW_, h = screenH_;
+    GLuint fbo = target_;
+    int w = targetW_, h = targetH_;
     if (camera.targetTexture) {
         fbo = res_.Framebuffer(*camera.targetTexture);
         if (!fbo) {
@@ -267,7 +293,7 @@ void GlRenderer::DrawUi(int width, int height) {
     if (p->screen >= 0) {
         glUniform2f(p->screen, static_cast<float>(width), static_cast<float>(height));
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -350,9 +376,14 @@ bool GlRenderer::Capture(Camera& camera, Texture2D& into, std::string* error) {
     return true;
 }
 
-bool GlRenderer::ReadScreen(Texture2D& into) const {
+bool GlRenderer::ReadScreen(Texture2D& into) {
     if (!drawn_) {
         return false;
+    }
+    if (!frameOffScreen_) {
+        // The window's copy is gone once shown; the same frame is drawn again off screen.
+        Draw(frameW_, frameH_, true);
+        frameOffScreen_ = true;
     }
     into.Resize(screenW_, screenH_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
