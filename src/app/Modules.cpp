@@ -15,6 +15,7 @@
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
@@ -45,6 +46,7 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterSceneryModule();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};
@@ -54,6 +56,7 @@ void RegisterModules() {
 void InstallSystems(Engine& engine) {
     TweenManager::Install(engine);
     EventSystem::Install(engine);
+    InstallScreenshotKey(engine);
 }
 
 } // namespace qv

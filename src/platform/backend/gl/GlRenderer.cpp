@@ -1,6 +1,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImagePass.h"
 #include "platform/render/Material.h"
@@ -21,6 +22,22 @@ namespace {
 
 const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
+}
+
+// Reads a framebuffer into `into` (rows bottom to top, as both keep them).
+void ReadPixels(GLuint fbo, int width, int height, Texture2D& into, bool opaque) {
+    into.Resize(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    auto& px = into.MutablePixels();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (opaque) {
+        // The window shows no transparency; neither do pictures of it.
+        for (size_t i = 3; i < px.size(); i += 4) {
+            px[i] = 255;
+        }
+    }
 }
 
 } // namespace
@@ -253,7 +270,7 @@ void GlRenderer::DrawImagePass(const Material& material, const RenderTexture& so
     ++drawCalls_;
 }
 
-void GlRenderer::DrawUi(int width, int height) {
+void GlRenderer::DrawUi(int width, int height, int scale) {
     const auto lists = UiDrawLists::Sorted();
     if (lists.empty()) {
         return;
@@ -268,7 +285,7 @@ void GlRenderer::DrawUi(int width, int height) {
         glUniform2f(p->screen, static_cast<float>(width), static_cast<float>(height));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, width * scale, height * scale);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -307,9 +324,11 @@ void GlRenderer::DrawUi(int width, int height) {
             glBindTexture(GL_TEXTURE_2D, tex ? tex : res_.WhiteTexture());
             if (cmd.clip) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(cmd.clipRect.x), static_cast<GLint>(cmd.clipRect.y),
-                          std::max(static_cast<GLsizei>(cmd.clipRect.z), 0),
-                          std::max(static_cast<GLsizei>(cmd.clipRect.w), 0));
+                const float k = static_cast<float>(scale);
+                glScissor(static_cast<GLint>(cmd.clipRect.x * k),
+                          static_cast<GLint>(cmd.clipRect.y * k),
+                          std::max(static_cast<GLsizei>(cmd.clipRect.z * k), 0),
+                          std::max(static_cast<GLsizei>(cmd.clipRect.w * k), 0));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -342,10 +361,57 @@ bool GlRenderer::Capture(Camera& camera, Texture2D& into, std::string* error) {
     camera.targetTexture = &target;
     RenderCamera(camera);
     camera.targetTexture = saved;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.nativeFramebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, into.width(), into.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                 into.MutablePixels().data());
+    ReadPixels(target.nativeFramebuffer, into.width(), into.height(), into, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool GlRenderer::CaptureScreen(int supersize, Texture2D& into, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) {
+            *error = std::move(why);
+        }
+        return false;
+    };
+    if (supersize < 1) {
+        return fail("supersize must be at least 1");
+    }
+    const int screenW = Device::screenWidth(), screenH = Device::screenHeight();
+    const float dpi = Device::dpi();
+    const long w = static_cast<long>(screenW) * supersize,
+               h = static_cast<long>(screenH) * supersize;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (w > maxSize || h > maxSize) {
+        return fail("a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " is larger than the graphics driver allows (" + std::to_string(maxSize) + ")");
+    }
+    RenderTexture target(static_cast<int>(w), static_cast<int>(h));
+    const GLuint fbo = res_.Framebuffer(target);
+    if (!fbo) {
+        return fail("no off-screen target of that size");
+    }
+    // For this one picture the big target is the screen: cameras fill it at its size, the UI
+    // keeps the layout it has for the real screen and is drawn scaled up.
+    const GLuint savedFbo = screenFbo_;
+    const int savedW = screenW_, savedH = screenH_;
+    screenFbo_ = fbo;
+    screenW_ = static_cast<int>(w);
+    screenH_ = static_cast<int>(h);
+    Device::SetScreen(screenW_, screenH_, dpi);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, screenW_, screenH_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : Camera::allCameras()) {
+        RenderCamera(*c);
+    }
+    Device::SetScreen(screenW, screenH, dpi);
+    DrawUi(screenW, screenH, supersize);
+    ReadPixels(fbo, screenW_, screenH_, into, true);
+    screenFbo_ = savedFbo;
+    screenW_ = savedW;
+    screenH_ = savedH;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
@@ -354,16 +420,7 @@ bool GlRenderer::ReadScreen(Texture2D& into) const {
     if (!drawn_) {
         return false;
     }
-    into.Resize(screenW_, screenH_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    auto& px = into.MutablePixels();
-    glReadPixels(0, 0, screenW_, screenH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // The window shows no transparency; neither does its screenshot.
-    for (size_t i = 3; i < px.size(); i += 4) {
-        px[i] = 255;
-    }
+    ReadPixels(screenFbo_, screenW_, screenH_, into, true);
     return true;
 }
 

@@ -27,6 +27,9 @@ public:
     void RenderFrame(int width, int height);
     // Renders one camera into `into` at the picture's size and reads it back (alpha kept).
     bool Capture(Camera& camera, Texture2D& into, std::string* error);
+    // Draws the whole frame again off screen at `supersize` times the screen picture's size and
+    // reads it back opaque; the UI keeps its layout, only with more pixels.
+    bool CaptureScreen(int supersize, Texture2D& into, std::string* error);
     // The last frame drawn, opaque; false when none was drawn yet.
     bool ReadScreen(Texture2D& into) const;
     // Batches and instances drawn by the last frame, for tests and benchmarks.
@@ -41,7 +44,8 @@ private:
     void DrawQueue(const Camera& camera, const Mat4& viewProj);
     void DrawSky(const Camera& camera, const Mat4& viewProj);
     void DrawImagePass(const Material& material, const RenderTexture& source);
-    void DrawUi(int width, int height);
+    // The UI laid out for width x height screen pixels, drawn `scale` times as large.
+    void DrawUi(int width, int height, int scale = 1);
     void EnsureScreen(int width, int height);
 
     GlResources& res_;
