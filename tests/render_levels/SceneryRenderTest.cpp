@@ -12,7 +12,7 @@
 #include "platform/scene/SceneManager.h"
 #include "player/Player.h"
 #include "presentation/Screenshotter.h"
-#include "support/WindowFixture.h"
+#include "render_levels/LevelWindowFixture.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -29,19 +29,9 @@ constexpr const char* kLevel = "Scenes/Level Drafts/0_Tutorial/Tut_3.scene";
 const char* const kBiomes[] = {"Tut",  "Tele",  "Time",   "Both1",
                                "Push", "Both2", "Finale", "Halloween"};
 
-class SceneryRenderTest : public test::WindowTest {
+class SceneryRenderTest : public test::LevelWindowTest {
 protected:
-    SceneryRenderTest() : WindowTest(960, 540, "Quillvane scenery render test") {}
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        RegisterModules();
-        InstallSystems(engine());
-        ASSERT_TRUE(SceneManager::LoadBuildList());
-    }
+    SceneryRenderTest() : LevelWindowTest("Quillvane scenery render test") {}
 
     // The tutorial level dressed in `biome`'s scenery.
     bool LoadIn(const std::string& biome) {

@@ -6,7 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "player/Player.h"
-#include "support/WindowFixture.h"
+#include "render_levels/LevelWindowFixture.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -15,20 +15,11 @@ namespace {
 
 using test::ColourDifference;
 
-class TutorialRenderTest : public test::WindowTest,
+class TutorialRenderTest : public test::LevelWindowTest,
                            public ::testing::WithParamInterface<const char*> {
 protected:
-    TutorialRenderTest() : WindowTest(960, 540, "Quillvane level render test") {}
+    TutorialRenderTest() : LevelWindowTest("Quillvane level render test") {}
 
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        RegisterModules();
-        InstallSystems(engine());
-        ASSERT_TRUE(SceneManager::LoadBuildList());
-    }
     Color At(const Texture2D& shot, const Vec3& world) const {
         return WorldPixel(shot, *Camera::main(), world);
     }

@@ -91,19 +91,23 @@ void GlRenderer::RenderFrame(int width, int height) {
     height = std::max(height, 1);
     EnsureScreen(width, height);
     drawCalls_ = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* c : Camera::allCameras()) {
-        RenderCamera(*c);
-    }
+    DrawCameras();
     DrawUi(width, height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn_ = true;
+}
+
+void GlRenderer::DrawCameras() {
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glViewport(0, 0, screenW_, screenH_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : Camera::allCameras()) {
+        RenderCamera(*c);
+    }
 }
 
 void GlRenderer::RenderCamera(Camera& camera) {
@@ -399,13 +403,7 @@ bool GlRenderer::CaptureScreen(int supersize, Texture2D& into, std::string* erro
     screenW_ = static_cast<int>(w);
     screenH_ = static_cast<int>(h);
     Device::SetScreen(screenW_, screenH_, dpi);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, screenW_, screenH_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* c : Camera::allCameras()) {
-        RenderCamera(*c);
-    }
+    DrawCameras();
     Device::SetScreen(screenW, screenH, dpi);
     DrawUi(screenW, screenH, supersize);
     ReadPixels(fbo, screenW_, screenH_, into, true);

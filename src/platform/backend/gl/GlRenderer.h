@@ -39,6 +39,8 @@ private:
     struct Viewport {
         int x, y, w, h;
     };
+    // Clears the screen picture and draws every enabled camera into it, in depth order.
+    void DrawCameras();
     void RenderCamera(Camera& camera);
     void RenderCameraInto(Camera& camera, GLuint fbo, Viewport vp);
     void DrawQueue(const Camera& camera, const Mat4& viewProj);
