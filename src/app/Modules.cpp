@@ -15,6 +15,7 @@
 #include "platform/ui/UiComponents.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
+#include "presentation/LayoutModule.h"
 #include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
 #include "tracking/TrackingModule.h"
@@ -46,6 +47,7 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterLayoutModule();
     RegisterSceneryModule();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();

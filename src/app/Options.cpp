@@ -22,6 +22,20 @@ bool ParseSize(const std::string& s, int& w, int& h) {
            w <= 16384 && h <= 16384;
 }
 
+// "L,T,R,B": four whole numbers of pixels, none negative.
+bool ParseInsets(const std::string& s, int (&out)[4]) {
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? s.find(',', start) : s.size();
+        if (comma == std::string::npos || !ParseInt(s.substr(start, comma - start), out[i]) ||
+            out[i] < 0 || out[i] > 16384) {
+            return false;
+        }
+        start = comma + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 const char* UsageText() {
@@ -45,6 +59,8 @@ const char* UsageText() {
            "  --dump-state FILE    write the game state as JSON when the run ends\n"
            "  --selftest           run the scene self test\n"
            "  --mobile             behave as on a touch device\n"
+           "  --safe-area L,T,R,B  pixels covered at the left, top, right and bottom edge,\n"
+           "                       as by a notch (default 0,0,0,0)\n"
            "  --editor             behave as in the authoring environment\n";
 }
 
@@ -92,6 +108,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             if (!ParseSize(v, o.width, o.height)) {
                 error = "option '--size' needs WIDTHxHEIGHT (64 to 16384), not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--safe-area") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseInsets(v, o.safeArea)) {
+                error = "option '--safe-area' needs LEFT,TOP,RIGHT,BOTTOM in pixels (0 to 16384), "
+                        "not '" +
+                        v + "'";
                 return false;
             }
         } else if (a == "--level") {

@@ -16,6 +16,7 @@ struct Options {
     int frames = -1; // -1: until quit (window) or until the script ends (headless)
     int width = 1280;
     int height = 720;
+    int safeArea[4] = {0, 0, 0, 0}; // pixels covered at the left, top, right and bottom
     std::string level;
     std::string dataDir;
     std::string assets;

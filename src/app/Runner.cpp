@@ -37,6 +37,8 @@ int Run(const Options& o) {
     }
     Device::SetMobile(o.mobile);
     Device::SetEditor(o.editor);
+    Device::SetSafeAreaInsets(static_cast<float>(o.safeArea[0]), static_cast<float>(o.safeArea[1]),
+                              static_cast<float>(o.safeArea[2]), static_cast<float>(o.safeArea[3]));
     Input::Reset();
     Input::SetTouchSupport(o.mobile, o.mobile);
 

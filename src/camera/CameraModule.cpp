@@ -1,13 +1,18 @@
 #include "camera/CameraModule.h"
 
+#include "camera/CameraResizer.h"
 #include "camera/CameraRotation.h"
+#include "camera/CameraUI.h"
 #include "platform/debug/StateDump.h"
 #include "platform/reflect/ComponentRegistry.h"
+#include "platform/render/Camera.h"
 
 namespace qv {
 
 void RegisterCameraModule() {
     ComponentRegistry::instance().Register<CameraRotation>();
+    ComponentRegistry::instance().Register<CameraResizer>();
+    ComponentRegistry::instance().Register<CameraUI>();
     StateDump::AddSection("camera", [] {
         nlohmann::json j = nlohmann::json::object();
         CameraRotation* c = CameraRotation::instance;
@@ -20,6 +25,15 @@ void RegisterCameraModule() {
             j["maxRotation"] = c->maxRotation;
         }
         j["IsIso"] = CameraRotation::IsIso();
+        Camera* main = Camera::main();
+        if (CameraResizer* r = main ? main->GetComponent<CameraResizer>() : nullptr; r && r->cam) {
+            const Vec3 offset = r->transform().localPosition() - r->restPosition;
+            j["zoom"] = {{"size", r->cam->orthographicSize},
+                         {"fullSize", r->DesiredOrthoSize()},
+                         {"zoomed", r->zoomed},
+                         {"returning", r->zoom.IsActive()},
+                         {"offset", {offset.x, offset.y, offset.z}}};
+        }
         return j;
     });
 }

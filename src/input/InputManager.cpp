@@ -1,5 +1,7 @@
 #include "input/InputManager.h"
 
+#include "input/KeyBindings.h"
+#include "input/WorldInputRules.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/reflect/FieldVisitor.h"
@@ -11,6 +13,9 @@ void InputManager::Reflect(FieldVisitor& v) {
 }
 
 void InputManager::Awake() {
+    // The player's chosen keys, read again with every level so a change in the settings holds.
+    KeyBindings::Load();
+    WorldInputRules::Install();
     stack.clear();
     PushMode(initialInputMode);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the input-mode components.
+// Registers the input-mode components and installs the input rules the world asks.
 namespace qv {
 
 void RegisterInputModule();

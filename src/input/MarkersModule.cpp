@@ -3,6 +3,7 @@
 #include "input/HoverIndicator.h"
 #include "input/InputManager.h"
 #include "input/TargetIndicator.h"
+#include "input/TileCursor.h"
 #include "platform/debug/StateDump.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "world/World.h"
@@ -53,6 +54,8 @@ nlohmann::json DumpInput() {
 void RegisterMarkersModule() {
     ComponentRegistry::instance().Register<TargetIndicator>();
     ComponentRegistry::instance().Register<HoverIndicator>();
+    // The key and controller cursor sits in the hover marker's template.
+    ComponentRegistry::instance().Register<TileCursor>();
     // A restore ends whatever the user was about to confirm.
     World::SetRestoreHooks("markers",
                            {nullptr, nullptr, [] {

@@ -22,7 +22,7 @@ void Tooltip::Awake() {
 
 void Tooltip::Show(const std::string& t, bool right, bool bottom) {
     if (Tooltip* tip = instance.get()) {
-        tip->ShowAt(t, right, bottom);
+        tip->ShowAt(textFilter ? textFilter(t) : t, right, bottom);
     }
 }
 

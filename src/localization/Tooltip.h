@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -29,6 +30,8 @@ public:
     }
 
     static void Show(const std::string& text, bool right, bool bottom);
+    // Rewrites a tooltip's text before it is shown (the key bindings put the chosen keys in).
+    static inline std::function<std::string(const std::string&)> textFilter;
     static void Hide();
 
 protected:

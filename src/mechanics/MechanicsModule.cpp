@@ -1,5 +1,6 @@
 #include "mechanics/MechanicsModule.h"
 
+#include "input/TileCursor.h"
 #include "mechanics/ClippingPlane.h"
 #include "mechanics/Movement.h"
 #include "mechanics/Pushblock.h"
@@ -49,6 +50,15 @@ void RegisterMechanicsModule() {
     registry.Register<Pushblock>();
     registry.Register<Pushblock_side>();
     registry.Register<ClippingPlane>();
+    // Keys and controllers push blocks through the same faces a click takes.
+    TileCursor::AddTargetSource("pushblock faces", [](std::vector<TileCursor::Target>& out) {
+        for (Pushblock* b : Pushblock::all) {
+            for (Pushblock_side* side :
+                 b->gameObject()->GetComponentsInChildren<Pushblock_side>()) {
+                out.push_back({Handle<SceneObject>(side->gameObject()), Vec3(0.0f)});
+            }
+        }
+    });
     // Platforms first: a block riding a platform is among its tiles, and every tile must be out
     // of the grid before any record moves it.
     World::SetRestoreHooks("platforms", {[] {

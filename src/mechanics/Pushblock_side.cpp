@@ -16,6 +16,13 @@ constexpr float kCoincident = 0.00001f;
 
 } // namespace
 
+void Pushblock_side::Awake() {
+    Player::SetLandingHook("pushblock side", [](SceneObject& hit) -> Tile* {
+        const Pushblock_side* side = hit.GetComponent<Pushblock_side>();
+        return side ? side->pb.get() : nullptr;
+    });
+}
+
 void Pushblock_side::Start() {
     Block();
 }

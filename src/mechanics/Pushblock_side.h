@@ -1,7 +1,8 @@
 #pragma once
 // One clickable face of a push block. The face object sits at the centre of its face, so the
 // way from the block's centre to it is the face's outward normal. A click pushes the block away
-// from the face, or walks onto the block when the face is its top for the player.
+// from the face, or walks onto the block when the face is its top for the player. A fall seen
+// landing on a face lands on its block.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -31,6 +32,7 @@ public:
     Vec3 Normal();
 
 protected:
+    void Awake() override;
     void Start() override;
 
 private:

@@ -2,14 +2,11 @@
 
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
-#include "mechanics/Pushblock.h"
-#include "mechanics/Pushblock_side.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
 #include "player/PlayerAnimation.h"
@@ -75,11 +72,11 @@ void Player::AstarNode::UpdateGVal(AstarNode* newprecedingNode) {
 
 void Player::Reflect(FieldVisitor& v) {
     QV_FIELD(v, clippingPlane);
-    QV_FIELD(v, concentricParticleSystem);
 }
 
 void Player::Awake() {
     instance = this;
+    World::SetWalker(this);
     mover = Tween::Sequence();
     World::AddRevertable(this);
     mainCam = Camera::main();
@@ -315,8 +312,8 @@ bool Player::EnterTile() {
     return true;
 }
 
-void Player::StopWalking(bool stopImmediatly) {
-    if (!stopImmediatly) {
+void Player::StopWalking(bool stopImmediately) {
+    if (!stopImmediately) {
         stopOnNextTile = true;
         return;
     }
@@ -355,10 +352,22 @@ Tile* Player::LandingTile(const RaycastHit& hit) {
     if (Tile* t = o->GetComponent<Tile>()) {
         return t;
     }
-    if (Pushblock_side* side = o->GetComponent<Pushblock_side>()) {
-        return side->pb.get();
+    for (const auto& [name, hook] : landingHooks_) {
+        if (Tile* t = hook(*o)) {
+            return t;
+        }
     }
     return nullptr;
+}
+
+void Player::SetLandingHook(const std::string& name, LandingHook hook) {
+    for (auto& [n, h] : landingHooks_) {
+        if (n == name) {
+            h = std::move(hook);
+            return;
+        }
+    }
+    landingHooks_.emplace_back(name, std::move(hook));
 }
 
 bool Player::FallRay(const Vec3& origin, const Vec3& direction, RaycastHit& hit) {

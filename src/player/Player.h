@@ -13,19 +13,20 @@
 #include "platform/tween/TweenSequence.h"
 #include "world/GridPos.h"
 #include "world/Revertable.h"
+#include "world/Walker.h"
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qv {
 
 class Camera;
-class ParticleSystem;
 class PlayerAnimation;
 class Tile;
 
-class Player : public Component, public IRevertable {
+class Player : public Component, public IRevertable, public Walker {
     QV_COMPONENT(Player)
 public:
     // An action run when a walk arrives.
@@ -74,8 +75,7 @@ public:
     static constexpr float kCollisionDeathWait = 4.0f;
 
     Handle<SceneObject> clippingPlane; // clip plane object of the figure, used while teleporting
-    Handle<ParticleSystem> concentricParticleSystem;
-    bool dead = false; // between a deadly fall or collision and the reset it causes
+    bool dead = false;                 // between a deadly fall or collision and the reset it causes
     static inline Handle<Player> instance;
     Handle<Camera> mainCam;
     Handle<PlayerAnimation> pa;
@@ -112,7 +112,7 @@ public:
     // Runs the entry hook of the tile under the player; true when that tile holds the player.
     bool EnterTile();
     // Stops now, or (false) when the next tile is entered.
-    void StopWalking(bool stopImmediatly);
+    void StopWalking(bool stopImmediately);
     void Death();
 
     // Falls cell by cell when there is no tile under the player.
@@ -123,6 +123,17 @@ public:
     std::shared_ptr<RevertableState> GetRevertableState() override;
     void ApplyState(const RevertableState& state) override;
     Object* revertableObject() override { return this; }
+
+    Vec3 WalkerUp() const override { return Up(); }
+    void WalkTo(Tile* t) override { MoveTo(t, nullptr); }
+    bool IsDead() const override { return dead; }
+    Object* walkerObject() override { return this; }
+
+    // What a fall may land on besides a tile, for the visual landing test: an object that
+    // stands for a tile (a push block's face for its block). Hooks are asked in the order they
+    // were added; adding under a name again replaces that entry.
+    using LandingHook = std::function<Tile*(SceneObject& hit)>;
+    static void SetLandingHook(const std::string& name, LandingHook hook);
 
 protected:
     void Awake() override;
@@ -137,12 +148,15 @@ private:
     Camera* MainCamera();
     // The line-of-sight step: the main camera's forward axis times 1.7, snapped.
     Vec3 SightStep();
-    // A tile to stand on for the fall's visual landing test: a tile, or a push block's face.
+    // A tile to stand on for the fall's visual landing test: a tile, or what a landing hook
+    // says the hit object stands for.
     static Tile* LandingTile(const RaycastHit& hit);
     // Casts one fall ray; a hit is kept in `hit` and recorded for the diagnostic drawing.
     bool FallRay(const Vec3& origin, const Vec3& direction, RaycastHit& hit);
     // The level goes back to its start once the player is dead.
     void ResetAfterDeath();
+
+    static inline std::vector<std::pair<std::string, LandingHook>> landingHooks_;
 };
 
 } // namespace qv

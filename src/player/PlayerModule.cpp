@@ -1,5 +1,6 @@
 #include "player/PlayerModule.h"
 
+#include "input/TileCursor.h"
 #include "platform/debug/StateDump.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "player/Player.h"
@@ -46,6 +47,15 @@ void RegisterPlayerModule() {
     ComponentRegistry::instance().Register<Player>();
     RegisterPlayerAnimation();
     StateDump::AddSection("player", DumpPlayer);
+    // The cursor shows the tops of tiles as the player stands, also after a gravity swap.
+    TileCursor::upAxis = [] {
+        Player* p = Player::instance.get();
+        return p ? p->transform().up() : Vec3(0, 1, 0);
+    };
+    TileCursor::playerPosition = [] {
+        Player* p = Player::instance.get();
+        return p ? p->transform().position() : Vec3(0.0f);
+    };
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "progression/GameOverUI.h"
 
+#include "input/InputManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/reflect/ComponentRegistry.h"
@@ -8,6 +9,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "world/Tile.h"
 #include "world/World.h"
 
 namespace qv {
@@ -96,6 +98,15 @@ void RegisterGameOverUI() {
                                                ui->Hide();
                                            }
                                        }});
+    World::SetGoalHook([](Tile& goal) {
+        if (GameOverUI* ui = GameOverUI::instance.get()) {
+            ui->Win();
+        } else {
+            Log::Error("WinTile " + goal.name() + " reached, but the level has no GameOverUI",
+                       &goal);
+        }
+        InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT);
+    });
 }
 
 } // namespace qv

@@ -41,7 +41,8 @@ private:
     void RecordSolve();
 };
 
-// Registers GameOverUI and the restore hook that hides the overlay.
+// Registers GameOverUI, the restore hook that hides the overlay and the goal listener that
+// shows it and holds the player.
 void RegisterGameOverUI();
 
 } // namespace qv

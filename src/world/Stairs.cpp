@@ -1,6 +1,5 @@
 #include "world/Stairs.h"
 
-#include "input/HoverIndicator.h"
 #include "world/World.h"
 
 namespace qv {
@@ -32,7 +31,7 @@ void Stairs::OnClick(PointerEventData&) {
 }
 
 void Stairs::OnHoverEnter(PointerEventData&) {
-    HoverIndicator::ShowIfAny(SlopePoint(), SlopeNormal());
+    ShowHover(SlopePoint(), SlopeNormal());
 }
 
 Vec3 Stairs::SlopePoint() const {

@@ -1,14 +1,10 @@
 #include "world/Tile.h"
 
-#include "input/HoverIndicator.h"
-#include "input/InputManager.h"
-#include "input/TargetIndicator.h"
-#include "platform/input/Input.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "player/Player.h"
+#include "world/InputRules.h"
 #include "world/IsoView.h"
 #include "world/World.h"
 
@@ -20,10 +16,10 @@ namespace qv {
 
 namespace {
 
-// The player's up axis as it stands (y before a level has a player).
-Vec3 PlayerUp() {
-    Player* p = Player::instance.get();
-    return p ? p->transform().up() : Vec3(0, 1, 0);
+// The walker's up axis as it stands (y before a level has one).
+Vec3 WalkerUp() {
+    const Walker* w = World::walker();
+    return w ? w->WalkerUp() : Vec3(0, 1, 0);
 }
 
 // Scans reach this many cells along the line of sight on either side.
@@ -94,31 +90,31 @@ bool Tile::NeighboursByNormal(GridPos up, TileSink yield) {
 }
 
 void Tile::OnClick(PointerEventData&) {
-    const Vec3 up = PlayerUp();
+    const Vec3 up = WalkerUp();
     RequestWalk(transform().position() + up * 0.51f, up);
 }
 
 void Tile::OnHoverEnter(PointerEventData&) {
-    // No input-mode test here: the marker makes its own.
-    const Vec3 up = PlayerUp();
-    HoverIndicator::ShowIfAny(transform().position() + up * 0.51f, up);
+    const Vec3 up = WalkerUp();
+    ShowHover(transform().position() + up * 0.51f, up);
 }
 
 void Tile::OnHoverExit(PointerEventData&) {
-    HoverIndicator::HideIfAny();
+    if (InputRules* rules = InputRules::Installed()) {
+        rules->TileLeft();
+    }
 }
 
 void Tile::RequestWalk(const Vec3& point, const Vec3& normal) {
-    // A second finger on the screen is a zoom, not a tap.
-    if (!InputManager::MayNavigate() || Input::touchCount() > 1) {
-        return;
+    if (InputRules* rules = InputRules::Installed()) {
+        rules->TileTapped(*this, point, normal);
     }
-    Handle<Tile> self(this);
-    TargetIndicator::PerformOrRun(point, normal, [self] {
-        if (self && Player::instance) {
-            Player::instance->MoveTo(self.get(), nullptr);
-        }
-    });
+}
+
+void Tile::ShowHover(const Vec3& point, const Vec3& normal) {
+    if (InputRules* rules = InputRules::Installed()) {
+        rules->TileHovered(point, normal);
+    }
 }
 
 std::vector<Tile*> Tile::GetNeighboursByNormal(GridPos up) {
@@ -142,7 +138,7 @@ bool Tile::GetNeighborInDirection(GridPos p, GridPos direction, TileSink yield) 
 
 Tile::View Tile::CurrentView() const {
     View v;
-    v.up = World::GetCoordinates(PlayerUp());
+    v.up = World::GetCoordinates(WalkerUp());
     if (const Camera* cam = mainCam.get()) {
         const Vec3 f = cam->transform().forward();
         v.iso = IsoView::IsIso(f);

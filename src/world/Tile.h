@@ -62,9 +62,11 @@ protected:
     void Awake() override;
     void Start() override;
 
-    // A tap asking to walk here: the target marker at `point` facing `normal`, then the walk,
-    // when the player may move and only one finger is down.
+    // A tap asking to walk here, with the target marker at `point` facing `normal`; the input
+    // rules decide whether and how.
     void RequestWalk(const Vec3& point, const Vec3& normal);
+    // The pointer is over the tile: the hover marker at `point` facing `normal`.
+    void ShowHover(const Vec3& point, const Vec3& normal);
 
     // What one evaluation of a sequence reads once: the player's snapped up axis and the view.
     struct View {

@@ -1,6 +1,6 @@
 #pragma once
-// The goal: reaching it shows the level-complete overlay, records the solve and holds the
-// player there for a second.
+// The goal: reaching it raises the world's goal event (the level-complete overlay listens) and
+// holds the player there for a second.
 #include "world/Tile.h"
 
 namespace qv {

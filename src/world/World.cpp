@@ -1,9 +1,8 @@
 #include "world/World.h"
 
-#include "input/InputManager.h"
 #include "platform/core/Log.h"
-#include "player/Player.h"
 #include "tracking/Tracking.h"
+#include "world/InputRules.h"
 #include "world/Tile.h"
 
 #include <algorithm>
@@ -20,6 +19,16 @@ std::int32_t ToInt32(double whole) {
         return 0;
     }
     return static_cast<std::int32_t>(std::clamp(whole, -2147483648.0, 2147483647.0));
+}
+
+bool MayNavigate() {
+    const InputRules* rules = InputRules::Installed();
+    return rules && rules->MayNavigate();
+}
+
+bool MayUseUI() {
+    const InputRules* rules = InputRules::Installed();
+    return rules && rules->MayUseUI();
 }
 
 std::int32_t RoundHalfToEven(double x) {
@@ -50,6 +59,22 @@ void World::Awake() {
 
 GridPos World::GetCoordinates(const Vec3& pos) {
     return {RoundHalfToEven(pos.x), RoundHalfToEven(pos.y), RoundHalfToEven(pos.z)};
+}
+
+Walker* World::walker() {
+    return walkerLife_ && walkerLife_->alive ? walker_ : nullptr;
+}
+
+void World::SetWalker(Walker* w) {
+    Object* owner = w ? w->walkerObject() : nullptr;
+    walker_ = owner ? w : nullptr;
+    walkerLife_ = owner ? owner->lifeToken() : nullptr;
+}
+
+void World::GoalReached(Tile& goal) {
+    if (goalHook_) {
+        goalHook_(goal);
+    }
 }
 
 void World::RegisterTile(Tile* t, GridPos pos) {
@@ -139,7 +164,9 @@ void World::ApplyState(const StateSnapshot& state) {
             h.finish();
         }
     }
-    InputManager::SetMode(InputManager::FULL_INTERACTION);
+    if (InputRules* rules = InputRules::Installed()) {
+        rules->Restored();
+    }
 }
 
 void World::UndoStackPush(bool _offgridPush) {
@@ -161,14 +188,14 @@ void World::UndoStackPop() {
     undoStack.pop_back();
     // While a tile holds the player, a step or fall runs, or a preview pops, the present is not
     // a place to come back to.
-    if (InputManager::MayNavigate()) {
+    if (MayNavigate()) {
         redoStack.push_back(GetCurrentState());
     }
     ApplyState(s);
 }
 
 void World::Undo() {
-    if (InputManager::MayUseUI()) {
+    if (MayUseUI()) {
         UndoStackPop();
     }
 }
@@ -178,7 +205,7 @@ void World::Redo() {
         Log::Error("Redo called on empty redo stack.");
         return;
     }
-    if (!InputManager::MayUseUI()) {
+    if (!MayUseUI()) {
         return;
     }
     StateSnapshot s = std::move(redoStack.back());
@@ -188,7 +215,7 @@ void World::Redo() {
 }
 
 void World::ResetButton() {
-    if (InputManager::MayUseUI()) {
+    if (MayUseUI()) {
         Reset();
     }
 }
@@ -199,7 +226,8 @@ void World::Reset() {
         return;
     }
     // A dead player's state is not worth coming back to.
-    const bool dead = Player::instance && Player::instance->dead;
+    const Walker* w = walker();
+    const bool dead = w && w->IsDead();
     if (!dead) {
         UndoStackPush(false);
     }

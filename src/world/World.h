@@ -9,6 +9,7 @@
 #include "world/GridPos.h"
 #include "world/Revertable.h"
 #include "world/TileGrid.h"
+#include "world/Walker.h"
 
 #include <functional>
 #include <string>
@@ -29,7 +30,16 @@ public:
     static GridPos GetCoordinates(const Vec3& pos);
 
     static TileGrid& grid() { return grid_; }
-    static void SetGrid(TileGrid g) { grid_ = std::move(g); }
+
+    // Whoever walks the grid; none before it is created and once it is destroyed.
+    static Walker* walker();
+    static void SetWalker(Walker* w);
+
+    // The goal was reached by the walker: whoever shows the result listens here (one listener;
+    // setting it again replaces it). Nothing happens while nobody listens.
+    using GoalHook = std::function<void(Tile& goal)>;
+    static void SetGoalHook(GoalHook hook) { goalHook_ = std::move(hook); }
+    static void GoalReached(Tile& goal);
 
     // Undo history, oldest first; the first entry is the reset target.
     static inline std::vector<StateSnapshot> undoStack;
@@ -70,6 +80,9 @@ protected:
 private:
     static inline TileGrid grid_;
     static inline std::vector<std::pair<std::string, RestoreHooks>> restoreHooks_;
+    static inline GoalHook goalHook_;
+    static inline Walker* walker_ = nullptr;
+    static inline std::shared_ptr<LifeToken> walkerLife_;
 };
 
 } // namespace qv

@@ -37,6 +37,17 @@ TEST(Options, TableOfCommandLines) {
         {{"--frames", "-3"}, false, "option '--frames' needs a whole number of frames, not '-3'"},
         {{"--size", "800"}, false, "option '--size' needs WIDTHxHEIGHT (64 to 16384), not '800'"},
         {{"--bogus"}, false, "unknown option '--bogus'"},
+        {{"--safe-area", "0,44,0,34"}, true, ""},
+        {{"--safe-area", "0,44,0"},
+         false,
+         "option '--safe-area' needs LEFT,TOP,RIGHT,BOTTOM in pixels (0 to 16384), not '0,44,0'"},
+        {{"--safe-area", "0,-4,0,0"},
+         false,
+         "option '--safe-area' needs LEFT,TOP,RIGHT,BOTTOM in pixels (0 to 16384), not '0,-4,0,0'"},
+        {{"--safe-area", "1,2,3,4,5"},
+         false,
+         "option '--safe-area' needs LEFT,TOP,RIGHT,BOTTOM in pixels (0 to 16384), not "
+         "'1,2,3,4,5'"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -53,15 +64,17 @@ TEST(Options, TableOfCommandLines) {
     }
     Options o;
     std::string error;
-    std::vector<std::string> args = {"q", "--size", "800x600", "--headless"};
+    std::vector<std::string> args = {"q",          "--size",      "800x600",
+                                     "--headless", "--safe-area", "10,44,20,34"};
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());
     }
-    ASSERT_TRUE(ParseOptions(4, argv.data(), o, error));
+    ASSERT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error));
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
     EXPECT_TRUE(o.headless);
+    EXPECT_EQ(std::vector<int>(o.safeArea, o.safeArea + 4), (std::vector<int>{10, 44, 20, 34}));
 }
 
 TEST(Runner, UnknownOptionExitsNonZero) {

@@ -116,13 +116,6 @@ float Distance(const json& s, V2 p) {
         const V2 q = Rot(p, -s.value("angle", 0.0f));
         return (Len({q.x / rx, q.y / ry}) - 1.0f) * std::min(rx, ry);
     }
-    if (kind == "polygon") {
-        std::vector<V2> v;
-        for (const json& pt : s.value("points", json::array())) {
-            v.push_back({pt.at(0).get<float>(), pt.at(1).get<float>()});
-        }
-        return v.size() < 3 ? 1e9f : PolygonDistance(p, v);
-    }
     if (kind == "ridge") {
         // Everything below a skyline of sine waves. Whole-number frequencies over the picture's
         // width make the skyline repeat seamlessly from the right edge to the left.
@@ -147,6 +140,16 @@ float Distance(const json& s, V2 p) {
         }
         // "floor": the fill stops above this height, so repeating pictures keep a clear edge.
         return std::max(below, s.value("floor", -1.0f) - p.y);
+    }
+    if (kind == "polygon") {
+        // "points": [[x, y], ...] in order around the outline.
+        std::vector<V2> v;
+        for (const json& pt : s.value("points", json::array())) {
+            if (pt.is_array() && pt.size() == 2 && pt[0].is_number() && pt[1].is_number()) {
+                v.push_back({pt[0].get<float>(), pt[1].get<float>()});
+            }
+        }
+        return v.size() < 3 ? 1e9f : PolygonDistance(p, v);
     }
     if (kind == "star") {
         const float r = s.value("r", 0.45f), inner = s.value("inner", 0.2f);

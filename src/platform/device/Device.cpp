@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -72,10 +73,14 @@ void Device::SetScreen(int width, int height, float dpi) {
 }
 
 Vec4 Device::safeArea() {
-    if (safeArea_.z < 0) {
-        return Vec4(0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+    if (safeArea_.z >= 0) {
+        return safeArea_;
     }
-    return safeArea_;
+    const float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
+    // Insets wider than the screen leave an empty area at the left or bottom, never a negative one.
+    const float left = std::min(insets_.x, w), bottom = std::min(insets_.w, h);
+    return Vec4(left, bottom, std::max(w - left - insets_.z, 0.0f),
+                std::max(h - bottom - insets_.y, 0.0f));
 }
 
 std::vector<std::string> Device::preferredLocales() {

@@ -35,9 +35,15 @@ public:
     static int screenWidth() { return screenWidth_; }
     static int screenHeight() { return screenHeight_; }
     static float dpi() { return dpi_; }
-    static Vec4 safeArea(); // x, y, width, height in pixels
+    // x, y (from the bottom left), width, height in pixels: where nothing covers the screen.
+    // The whole screen unless a backend reported an area or insets were set.
+    static Vec4 safeArea();
     static void SetScreen(int width, int height, float dpi);
     static void SetSafeArea(Vec4 area) { safeArea_ = area; }
+    // Pixels covered at each edge (a notch, rounded corners); they follow the screen's size.
+    static void SetSafeAreaInsets(float left, float top, float right, float bottom) {
+        insets_ = Vec4(left, top, right, bottom);
+    }
     static Resolution nativeResolution() { return native_; }
     static void SetNativeResolution(Resolution r) { native_ = r; }
     static const std::vector<Resolution>& fullScreenModes() { return modes_; }
@@ -61,6 +67,7 @@ private:
     static inline int screenHeight_ = 720;
     static inline float dpi_ = 96.0f;
     static inline Vec4 safeArea_{-1.0f};
+    static inline Vec4 insets_{0.0f}; // left, top, right, bottom
     static inline Resolution native_{1280, 720, 60};
     static inline std::vector<Resolution> modes_;
     static inline bool mobile_ = false;

@@ -162,6 +162,7 @@ void EventSystem::Press(Pointer& p) {
     p.data.dragging = false;
     p.down = true;
     p.eligibleForClick = true;
+    p.pastThreshold = false;
     p.press = nullptr;
     p.click = nullptr;
     if (selected_ && selected_.get() != ExecuteEvents::GetEventHandler<IPointerDownHandler>(hit)) {
@@ -182,6 +183,10 @@ void EventSystem::Release(Pointer& p, bool cancel) {
         return;
     }
     SceneObject* pressed = p.press.get();
+    // Moved that far within the frame of the release: a drag all the same.
+    if (glm::length(p.data.position - p.data.pressPosition) >= dragThreshold) {
+        p.eligibleForClick = false;
+    }
     Refresh(p);
     ExecuteEvents::Execute<IPointerUpHandler>(pressed,
                                               [&](IPointerUpHandler& x) { x.OnPointerUp(p.data); });
@@ -208,14 +213,20 @@ void EventSystem::Release(Pointer& p, bool cancel) {
 }
 
 void EventSystem::Drag(Pointer& p) {
+    if (!p.pastThreshold) {
+        if (glm::length(p.data.position - p.data.pressPosition) < dragThreshold) {
+            return;
+        }
+        // A press that became a drag is no click for anyone, whether or not something takes
+        // the drag: a short camera turn that starts on a tile must not walk there too.
+        p.pastThreshold = true;
+        p.eligibleForClick = false;
+    }
     if (!p.drag) {
         return;
     }
     const bool moved = p.data.delta != Vec2(0.0f);
     if (!p.data.dragging) {
-        if (glm::length(p.data.position - p.data.pressPosition) < dragThreshold) {
-            return;
-        }
         Refresh(p);
         ExecuteEvents::Execute<IBeginDragHandler>(
             p.drag.get(), [&](IBeginDragHandler& x) { x.OnBeginDrag(p.data); });
@@ -226,9 +237,6 @@ void EventSystem::Drag(Pointer& p) {
             ExecuteEvents::Execute<IPointerUpHandler>(
                 p.press.get(), [&](IPointerUpHandler& x) { x.OnPointerUp(p.data); });
             p.press = nullptr;
-        }
-        if (p.click.get() != p.drag.get()) {
-            p.eligibleForClick = false;
         }
     }
     if (moved && p.drag) {

@@ -14,8 +14,8 @@
 //   lacking a down handler, the click handler), even when the pointer has left it; click goes
 //   to the click handler under the press, only when the release finds the same click handler.
 //   A drag begins once the pointer has moved dragThreshold pixels from where it was pressed; if
-//   another object than the pressed one takes the drag, the pressed one gets up at once, and
-//   the click is off unless the drag handler is the click handler.
+//   another object than the pressed one takes the drag, the pressed one gets up at once. A press
+//   that moved dragThreshold pixels is no click, whether or not anything takes the drag.
 // The mouse is pointer -1; each touch is the pointer of its finger id (0 or more). A touch
 // hovers only while it is down: it enters at its press and exits after its release. A cancelled
 // touch releases without a click. Hover is updated before press and release in a frame, so a
@@ -83,6 +83,7 @@ private:
         Handle<SceneObject> drag;
         bool down = false;
         bool eligibleForClick = false;
+        bool pastThreshold = false; // moved dragThreshold from the press: no click any more
     };
     struct Change {
         bool press = false;

@@ -35,6 +35,11 @@ const std::map<std::string, Key>& Names() {
         m["rightshift"] = Key::RightShift;
         m["leftcontrol"] = Key::LeftControl;
         m["rightcontrol"] = Key::RightControl;
+        m["plus"] = Key::Plus;
+        m["minus"] = Key::Minus;
+        m["equals"] = Key::Equals;
+        m["keypadplus"] = Key::KeypadPlus;
+        m["keypadminus"] = Key::KeypadMinus;
         return m;
     }();
     return names;
@@ -58,7 +63,61 @@ std::string KeyName(Key key) {
     return "none";
 }
 
+GamepadButton GamepadButtonFromName(const std::string& name) {
+    static const char* const names[] = {
+        "a",    "b",      "x",      "y",      "back", "start", "leftshoulder", "rightshoulder",
+        "dpup", "dpdown", "dpleft", "dpright"};
+    for (int i = 0; i < static_cast<int>(GamepadButton::Count); ++i) {
+        if (name == names[i]) {
+            return static_cast<GamepadButton>(i);
+        }
+    }
+    return GamepadButton::Count;
+}
+
 void Input::InjectKey(Key k, bool pressed) {
+    if (pressed) {
+        if (!rawHeld_.count(k)) {
+            rawDown_.insert(k);
+        }
+        rawHeld_.insert(k);
+        lastDevice_ = InputDevice::Keys;
+    } else {
+        rawHeld_.erase(k);
+    }
+    Key game = k;
+    if (pressed) {
+        auto it = keyMap_.find(k);
+        game = it == keyMap_.end() ? k : it->second;
+        pressedAs_[k] = game;
+    } else if (auto it = pressedAs_.find(k); it != pressedAs_.end()) {
+        game = it->second;
+        pressedAs_.erase(it);
+    }
+    if (game != Key::None) {
+        SetGameKey(game, pressed);
+    }
+}
+
+void Input::InjectButton(GamepadButton b, bool pressed) {
+    if (b == GamepadButton::Count) {
+        return;
+    }
+    if (pressed) {
+        if (!buttons_.count(b)) {
+            buttonsDown_.insert(b);
+        }
+        buttons_.insert(b);
+        lastDevice_ = InputDevice::Keys;
+    } else {
+        buttons_.erase(b);
+    }
+    if (auto it = buttonKeys_.find(b); it != buttonKeys_.end() && it->second != Key::None) {
+        SetGameKey(it->second, pressed);
+    }
+}
+
+void Input::SetGameKey(Key k, bool pressed) {
     if (pressed) {
         if (!held_.count(k)) {
             down_.insert(k);
@@ -73,6 +132,7 @@ void Input::InjectKey(Key k, bool pressed) {
 }
 
 void Input::InjectMouseButton(bool pressed) {
+    lastDevice_ = InputDevice::Pointer;
     if (pressed && !mouseHeld_) {
         mouseDown_ = true;
     }
@@ -89,6 +149,7 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
         if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
             return;
         }
+        lastDevice_ = InputDevice::Pointer;
         touches_.push_back({fingerId, position, Vec2(0.0f), TouchPhase::Began});
         return;
     }
@@ -102,6 +163,8 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
 
 void Input::BeginFrame() {
     down_.clear();
+    rawDown_.clear();
+    buttonsDown_.clear();
     up_.clear();
     mouseDown_ = mouseUp_ = false;
     scroll_ = 0.0f;
@@ -120,6 +183,16 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     held_.clear();
+    rawHeld_.clear();
+    rawDown_.clear();
+    keyMap_.clear();
+    pressedAs_.clear();
+    buttonKeys_.clear();
+    buttons_.clear();
+    buttonsDown_.clear();
+    stick_ = Vec2(0.0f);
+    gamepads_ = 0;
+    lastDevice_ = InputDevice::Pointer;
     down_.clear();
     up_.clear();
     mouse_ = Vec2(0.0f);

@@ -4,6 +4,7 @@
 // Screen coordinates are pixels with the origin at the bottom left, y up.
 #include "platform/core/Math.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,11 +75,40 @@ enum class Key {
     F10,
     F11,
     F12,
+    Plus,
+    Minus,
+    Equals, // + without shift on many layouts
+    KeypadPlus,
+    KeypadMinus,
 };
 
 // "a", "escape", "left", ... as scripts and tests spell keys; Key::None when unknown.
 Key KeyFromName(const std::string& name);
 std::string KeyName(Key key);
+
+// Buttons of a game controller, named as on the common layout (A at the bottom of the four).
+enum class GamepadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Count,
+};
+// "a", "b", "x", "y", "back", "start", "leftshoulder", "rightshoulder", "dpup", "dpdown",
+// "dpleft", "dpright"; Count when unknown.
+GamepadButton GamepadButtonFromName(const std::string& name);
+
+// What the player touched last: the pointer (mouse or touch) or keys and controllers. Screen
+// cursors driven by keys hide once the pointer is used.
+enum class InputDevice { Pointer, Keys };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -111,16 +141,46 @@ public:
         touchSupported_ = touch;
         multiTouch_ = multi;
     }
+    // Keys as the keyboard sends them, before the player's key bindings (text fields, cursors).
+    static bool GetRawKey(Key k) { return rawHeld_.count(k) != 0; }
+    static bool GetRawKeyDown(Key k) { return rawDown_.count(k) != 0; }
+
+    // Game controllers. The left stick's axes are -1..1 with y up.
+    static bool gamepadConnected() { return gamepads_ > 0; }
+    static bool GetButton(GamepadButton b) { return buttons_.count(b) != 0; }
+    static bool GetButtonDown(GamepadButton b) { return buttonsDown_.count(b) != 0; }
+    static Vec2 leftStick() { return stick_; }
+    static InputDevice lastDevice() { return lastDevice_; }
+
+    // Key bindings: a key the keyboard sends reads as the mapped key (Key::None: as nothing);
+    // unmapped keys read as themselves. A controller button maps to the key it stands for.
+    static void SetKeyMap(std::map<Key, Key> map) { keyMap_ = std::move(map); }
+    static const std::map<Key, Key>& keyMap() { return keyMap_; }
+    static void SetButtonKeys(std::map<GamepadButton, Key> map) { buttonKeys_ = std::move(map); }
+
     // Text typed this frame (for text fields).
     static const std::string& inputString() { return text_; }
 
     // Injection, from backends, scripts and tests.
     static void InjectKey(Key k, bool pressed);
-    static void InjectMouseMove(Vec2 position) { mouse_ = position; }
+    static void InjectMouseMove(Vec2 position) {
+        if (glm::length(position - mouse_) > 2.0f) {
+            lastDevice_ = InputDevice::Pointer;
+        }
+        mouse_ = position;
+    }
     static void InjectMouseButton(bool pressed);
     static void InjectScroll(float delta) { scroll_ += delta; }
     static void InjectTouch(int fingerId, TouchPhase phase, Vec2 position);
     static void InjectText(const std::string& utf8) { text_ += utf8; }
+    static void InjectButton(GamepadButton b, bool pressed);
+    static void InjectStick(Vec2 value) {
+        stick_ = value;
+        if (glm::length(value) > 0.5f) {
+            lastDevice_ = InputDevice::Keys;
+        }
+    }
+    static void InjectGamepadCount(int count) { gamepads_ = count; }
 
     // Called at the start of a frame, before this frame's events are injected.
     static void BeginFrame();
@@ -128,7 +188,17 @@ public:
     static void Reset();
 
 private:
+    static void SetGameKey(Key k, bool pressed);
+
     static inline std::set<Key> held_, down_, up_;
+    static inline std::set<Key> rawHeld_, rawDown_;
+    static inline std::map<Key, Key> keyMap_;
+    static inline std::map<Key, Key> pressedAs_; // a held key releases what it pressed
+    static inline std::map<GamepadButton, Key> buttonKeys_;
+    static inline std::set<GamepadButton> buttons_, buttonsDown_;
+    static inline Vec2 stick_{0.0f};
+    static inline int gamepads_ = 0;
+    static inline InputDevice lastDevice_ = InputDevice::Pointer;
     static inline Vec2 mouse_{0.0f};
     static inline bool mouseHeld_ = false, mouseDown_ = false, mouseUp_ = false;
     static inline float scroll_ = 0.0f;

@@ -1,5 +1,7 @@
 #include "platform/scene/Assets.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +9,60 @@
 
 namespace qv {
 
+namespace {
+
+bool IsDir(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// The folder of the running binary, with no trailing slash ("" when the system cannot say).
+std::string BinaryDir() {
+    char* base = SDL_GetBasePath();
+    if (!base) {
+        return "";
+    }
+    std::string dir = base;
+    SDL_free(base);
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    return dir;
+}
+
+#ifdef QV_INSTALL_DATADIR
+constexpr const char* kInstallDataDir = QV_INSTALL_DATADIR;
+#else
+constexpr const char* kInstallDataDir = "";
+#endif
+
+} // namespace
+
+std::string Assets::Locate(const char* override, const std::string& sub,
+                           const std::string& binaryDir, const std::string& buildTree,
+                           const std::string& installDataDir) {
+    if (override && *override) {
+        return override;
+    }
+    if (!binaryDir.empty()) {
+        const std::string installed = binaryDir + "/../share/quillvane/" + sub;
+        if (IsDir(installed)) {
+            return std::filesystem::path(installed).lexically_normal().string();
+        }
+    }
+    if (IsDir(buildTree)) {
+        return buildTree;
+    }
+    if (!installDataDir.empty() && IsDir(installDataDir + "/" + sub)) {
+        return installDataDir + "/" + sub;
+    }
+    return buildTree;
+}
+
 const std::string& Assets::Root() {
     if (root_.empty()) {
-        const char* env = std::getenv("QV_ASSETS");
-        root_ = (env && *env) ? env : QV_SOURCE_DIR "/assets";
+        root_ = Locate(std::getenv("QV_ASSETS"), "assets", BinaryDir(), QV_SOURCE_DIR "/assets",
+                       kInstallDataDir);
     }
     return root_;
 }
@@ -35,8 +87,8 @@ std::optional<std::string> Assets::ReadText(const std::string& relative) {
 
 const std::string& Assets::GeneratedRoot() {
     if (generated_.empty()) {
-        const char* env = std::getenv("QV_GENERATED");
-        generated_ = (env && *env) ? env : QV_GENERATED_DIR;
+        generated_ = Locate(std::getenv("QV_GENERATED"), "generated", BinaryDir(), QV_GENERATED_DIR,
+                            kInstallDataDir);
     }
     return generated_;
 }

@@ -8,7 +8,8 @@ namespace qv {
 
 class Assets {
 public:
-    // The folder set by --assets or QV_ASSETS, else the source tree's assets folder.
+    // The folder set by --assets or QV_ASSETS, else share/quillvane/assets beside the binary's
+    // folder (an installed game), else the source tree's assets folder, else the install prefix.
     static const std::string& Root();
     static void SetRoot(std::string root);
     static std::string Path(const std::string& relative);
@@ -19,6 +20,13 @@ public:
     // The file of an authored or generated asset (authored first), or empty when neither
     // folder has it. An absolute path stands for itself.
     static std::string Find(const std::string& relative);
+
+    // Where a content folder SUB lives: the override (option or environment) when set, else
+    // BINARY/../share/quillvane/SUB (an installed game, also a relocated prefix), else the build
+    // tree's folder, else INSTALL/SUB (a binary moved away from its prefix).
+    static std::string Locate(const char* override, const std::string& sub,
+                              const std::string& binaryDir, const std::string& buildTree,
+                              const std::string& installDataDir);
 
 private:
     static inline std::string root_;

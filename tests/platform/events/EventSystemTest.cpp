@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -197,14 +198,13 @@ TEST_F(EventSystemTest, PressReleasedOverAnotherObjectIsNoClick) {
                                     "Right.enter(-1)", "Left.up(-1)"));
     EXPECT_EQ(EventSystem::current()->pressedObject(), nullptr);
 
-    // Back and forth while held, released where it began: a click.
+    // Back and forth while held, released where it began: that was a drag, not a click.
     MouseButton(true);
     MouseTo(On(left_));
     MouseTo(On(right_));
     MouseButton(false);
-    EXPECT_THAT(Take(),
-                ElementsAre("Right.down(-1)", "Right.exit(-1)", "Left.enter(-1)", "Left.exit(-1)",
-                            "Right.enter(-1)", "Right.up(-1)", "Right.click(-1)"));
+    EXPECT_THAT(Take(), ElementsAre("Right.down(-1)", "Right.exit(-1)", "Left.enter(-1)",
+                                    "Left.exit(-1)", "Right.enter(-1)", "Right.up(-1)"));
 }
 
 TEST_F(EventSystemTest, ClickWithinOneFrame) {
@@ -324,6 +324,47 @@ TEST_F(EventSystemTest, DragTakenByAParentEndsThePressWithoutClick) {
     EXPECT_THAT(Take(),
                 ElementsAre("Item.enter(-1)", "Item.down(-1)", "View.beginDrag", "Item.up(-1)",
                             "View.drag", "View.drag", "View.drag", "View.endDrag"));
+}
+
+// Handles clicks and drags itself, like a slider knob.
+class ClickDragger : public Clicker, public IDragHandler {
+    QV_COMPONENT(ClickDragger)
+public:
+    using Clicker::Clicker;
+    void OnDrag(PointerEventData&) override {}
+};
+
+TEST_F(EventSystemTest, APressThatBecameADragNeverClicks) {
+    struct Case {
+        const char* what;
+        Vec2 path[2]; // where the pointer goes while down, released at the last point
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"a tremble under the threshold", {{4, 0}, {6, 3}}, true},
+        {"a 20 pixel drag", {{10, 0}, {20, 0}}, false},
+        {"a 40 pixel drag", {{20, 0}, {40, 0}}, false},
+        {"past the threshold and back", {{0, 25}, {0, 0}}, false},
+        {"past the threshold within the frame of the release", {{0, 0}, {30, 0}}, false},
+    };
+    SceneObject* knob = scene().CreateObject("Knob");
+    knob->transform().SetPosition({0, -2, 0});
+    knob->AddComponent<BoxCollider>();
+    knob->AddComponent<ClickDragger>(&log_);
+    for (const Case& c : cases) {
+        for (SceneObject* target : {left_, knob}) {
+            const Vec2 start = On(target);
+            MouseTo(start);
+            MouseButton(true);
+            MouseTo(start + c.path[0]);
+            Input::InjectMouseMove(start + c.path[1]);
+            MouseButton(false);
+            const EventLog log = Take();
+            const std::string click = target->name() + (target == left_ ? ".click(-1)" : ".click");
+            EXPECT_EQ(std::count(log.begin(), log.end(), click), c.clicks ? 1 : 0)
+                << c.what << " on " << target->name() << ": " << ::testing::PrintToString(log);
+        }
+    }
 }
 
 TEST_F(EventSystemTest, DestroyedObjectsGetNoEvents) {

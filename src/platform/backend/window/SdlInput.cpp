@@ -42,6 +42,16 @@ Key KeyFromSdl(SDL_Keycode key) {
         return Key::LeftControl;
     case SDLK_RCTRL:
         return Key::RightControl;
+    case SDLK_PLUS:
+        return Key::Plus;
+    case SDLK_MINUS:
+        return Key::Minus;
+    case SDLK_EQUALS:
+        return Key::Equals;
+    case SDLK_KP_PLUS:
+        return Key::KeypadPlus;
+    case SDLK_KP_MINUS:
+        return Key::KeypadMinus;
     default:
         return Key::None;
     }

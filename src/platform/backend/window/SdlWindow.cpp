@@ -103,6 +103,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& o, std::string* 
 }
 
 SdlWindow::~SdlWindow() {
+    gamepads_.reset();
     if (current_ == this) {
         current_ = nullptr;
         Application::SetFullScreenHandler(nullptr);
@@ -154,6 +155,9 @@ void SdlWindow::UpdateSizes() {
 void SdlWindow::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (gamepads_ && gamepads_->Handle(e)) {
+            continue;
+        }
         if (InjectSdlEvent(e, scale_)) {
             closeRequested_ = true;
         }
@@ -168,6 +172,9 @@ void SdlWindow::PollEvents() {
 
 void SdlWindow::Present() {
     SDL_GL_SwapWindow(window_);
+    if (!gamepads_) {
+        gamepads_ = std::make_unique<SdlGamepads>();
+    }
     if (capFps_ <= 0) {
         return;
     }

@@ -3,6 +3,7 @@
 // window or a real full-screen mode at the display's native resolution; vsync when the driver
 // gives it (adaptive first), else a frame cap; follows resizes and high-DPI drawables into
 // Device, and feeds events to Input.
+#include "platform/backend/window/SdlGamepads.h"
 #include "platform/backend/window/SdlInput.h"
 #include "platform/render/RenderBackend.h"
 
@@ -48,6 +49,8 @@ private:
     Uint64 lastPresent_ = 0;
     int drawW_ = 0, drawH_ = 0;
     SdlScreenScale scale_;
+    // Opened after the first frame is shown: looking for controllers can take a moment.
+    std::unique_ptr<SdlGamepads> gamepads_;
 };
 
 } // namespace qv

@@ -1,0 +1,9 @@
+#pragma once
+// Registers the UI mesh widgets (frames, gradients) and the components that fit the interface
+// to the screen (safe area, landscape-only elements, aspect ratio, tile-pinned widgets,
+// per-platform objects).
+namespace qv {
+
+void RegisterLayoutModule();
+
+} // namespace qv
