@@ -10,6 +10,7 @@
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/storage/Storage.h"
 #include "player/Player.h"
 #include "presentation/Screenshotter.h"
 #include "render_levels/LevelWindowFixture.h"
@@ -140,6 +141,65 @@ TEST_F(SceneryRenderTest, EveryBiomeLooksItsOwnAndKeepsTheLevelReadable) {
         }
         looks[biome] = mean;
     }
+}
+
+// The promotional pictures of the authoring mode, from a real renderer.
+TEST_F(SceneryRenderTest, ATransparentPictureHoldsTheLevelAloneAndTheCameraDrawsAsBefore) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Tut_3"));
+    Frame("tut3.png", 3);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    const CameraClearFlags flags = cam->clearFlags;
+    const Color background = cam->backgroundColor;
+    const int mask = cam->cullingMask;
+    const std::string path = Storage::DataPath() + "/transparent.png";
+    ASSERT_TRUE(Screenshotter::SimpleCaptureScreenshot(cam, 960, 540, path, true));
+    auto picture = Texture2D::Load(path);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 960);
+    for (const auto& [x, y] : {std::pair{2, 2}, {957, 2}, {2, 537}, {957, 537}, {480, 520}}) {
+        EXPECT_FLOAT_EQ(picture->GetPixel(x, y).a, 0.0f) << x << ", " << y;
+    }
+    World::grid().ForEach([&](GridPos, Tile* t) {
+        const Vec3 p = cam->WorldToScreenPoint(t->transform().position() + Vec3(0, 0.5f, 0));
+        EXPECT_FLOAT_EQ(ScreenPixel(*picture, p).a, 1.0f) << t->name();
+    });
+    EXPECT_EQ(cam->clearFlags, flags);
+    EXPECT_EQ(cam->backgroundColor, background);
+    EXPECT_EQ(cam->cullingMask, mask);
+    // The next frame still has its sky.
+    auto after = Frame("tut3_after.png", 1);
+    EXPECT_FLOAT_EQ(after->GetPixel(2, 537).a, 1.0f);
+    EXPECT_GT(ColourDifference(after->GetPixel(2, 537), Color(0, 0, 0, 1)), 0.2f);
+}
+
+TEST_F(SceneryRenderTest, SupersizedPicturesHaveTheAskedSizeAndShowTheSameView) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Tut_3"));
+    auto frame = Frame("tut3.png", 3);
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    const std::string view = Storage::DataPath() + "/view.png";
+    ASSERT_TRUE(Screenshotter::SimpleCaptureScreenshot(cam, 640 * 3, 360 * 3, view, false));
+    auto big = Texture2D::Load(view);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->width(), 1920);
+    EXPECT_EQ(big->height(), 1080);
+    EXPECT_FLOAT_EQ(big->GetPixel(3, 3).a, 1.0f); // the camera's own clearing: the sky
+
+    const std::string screen = Storage::DataPath() + "/screen.png";
+    ASSERT_TRUE(Screenshotter::CaptureScreen(screen, 2));
+    auto doubled = Texture2D::Load(screen);
+    ASSERT_TRUE(doubled);
+    ASSERT_EQ(doubled->width(), 1920);
+    ASSERT_EQ(doubled->height(), 1080);
+    // Each tile sits where it sits in the window, at twice the pixels.
+    World::grid().ForEach([&](GridPos, Tile* t) {
+        const Vec3 p = cam->WorldToScreenPoint(t->transform().position() + Vec3(0, 0.5f, 0));
+        const Color small = ScreenPixel(*frame, p);
+        const Color large = doubled->GetPixel(static_cast<int>(p.x) * 2, static_cast<int>(p.y) * 2);
+        EXPECT_LT(ColourDifference(small, large), 0.06f) << t->name();
+    });
+    EXPECT_EQ(Device::screenWidth(), 960) << "the screen size is put back";
 }
 
 } // namespace
