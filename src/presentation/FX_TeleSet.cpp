@@ -56,13 +56,16 @@ void FX_TeleSet::Start() {
             shapeEffect->Play();
         }
     });
+    // The shape swells while the figure sinks back.
     if (shapeEffect) {
         sequence_.Append(Tween::Scale(shapeEffect->transform(), size, durIn));
+        if (figure) {
+            sequence_.Join(Tween::LocalMove(figure->transform(), rest_, durIn));
+        }
+    } else if (figure) {
+        sequence_.Append(Tween::LocalMove(figure->transform(), rest_, durIn));
     } else {
         sequence_.AppendInterval(durIn);
-    }
-    if (figure) {
-        sequence_.Join(Tween::LocalMove(figure->transform(), rest_, durIn));
     }
     if (shapeEffect) {
         sequence_.Append(Tween::Scale(shapeEffect->transform(), 1.0f, durOut));

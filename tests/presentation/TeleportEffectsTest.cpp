@@ -181,6 +181,20 @@ TEST_F(TeleSetTest, WithoutAFigureTheShapePlaysAloneAndThePlayerStaysPut) {
     EXPECT_TRUE(Near(At(), Above(a_)));
 }
 
+TEST_F(TeleSetTest, WithoutAShapeTheFigureStillLiftsAndSinksOnTime) {
+    FX_TeleSet* fx = Effect();
+    fx->shapeEffect = nullptr;
+    Step();
+    Wait(0.3f);
+    EXPECT_NEAR(Lift().y, 0.5f, 0.05f);
+    Wait(0.15f);
+    EXPECT_GT(Lift().y, 0.1f); // on its way down over `durIn`, not dropped at once
+    EXPECT_LT(Lift().y, 0.45f);
+    Wait(0.3f);
+    EXPECT_TRUE(Near(Lift(), Vec3(0.0f)));
+    EXPECT_FALSE(fx->sequence().IsActive());
+}
+
 TEST_F(TeleSetTest, AnEffectCutShortPutsTheFigureBack) {
     FX_TeleSet* fx = Effect();
     Step();
