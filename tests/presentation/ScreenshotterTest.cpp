@@ -10,7 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -76,15 +77,24 @@ TEST_F(ScreenshotterTest, PathsAreTheUtcTimeWithoutLeadingZerosInTheScreensFolde
     const DateTime now = Device::UtcNow();
     const std::string path = Screenshotter::GetPath();
     EXPECT_TRUE(fs::is_directory(dir_.path() + "/screens")) << "made on the first picture";
-    std::smatch m;
-    ASSERT_TRUE(
-        std::regex_match(path, m,
-                         std::regex("(.*)/screens/([1-9]\\d*)-([1-9]\\d?)-([1-9]\\d?)-(0|[1-"
-                                    "9]\\d?)-(0|[1-9]\\d?)-(0|[1-9]\\d?)\\.png")))
-        << path;
-    EXPECT_EQ(m[1].str(), dir_.path());
-    EXPECT_EQ(std::stoi(m[2].str()), now.year);
-    EXPECT_EQ(std::stoi(m[3].str()), now.month);
+    const std::string folder = dir_.path() + "/screens/";
+    ASSERT_EQ(path.rfind(folder, 0), 0u) << path;
+    ASSERT_GT(path.size(), folder.size() + 4);
+    ASSERT_EQ(path.substr(path.size() - 4), ".png");
+    // Six plain decimal numbers: year, month, day, hour, minute, second.
+    std::vector<std::string> parts;
+    std::stringstream name(path.substr(folder.size(), path.size() - folder.size() - 4));
+    for (std::string part; std::getline(name, part, '-');) {
+        parts.push_back(part);
+    }
+    ASSERT_EQ(parts.size(), 6u) << path;
+    for (const std::string& part : parts) {
+        ASSERT_FALSE(part.empty()) << path;
+        EXPECT_EQ(part.find_first_not_of("0123456789"), std::string::npos) << path;
+        EXPECT_TRUE(part == "0" || part[0] != '0') << "leading zero in " << path;
+    }
+    EXPECT_EQ(std::stoi(parts[0]), now.year);
+    EXPECT_EQ(std::stoi(parts[1]), now.month);
 }
 
 TEST_F(ScreenshotterTest, ASecondPictureInTheSameSecondKeepsTheFirst) {
