@@ -1,5 +1,7 @@
 #include "app/Modules.h"
 
+#include "app/SolverContributions.h"
+#include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
@@ -47,8 +49,10 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    RegisterAudioModule();
     RegisterLayoutModule();
     RegisterSceneryModule();
+    RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return nlohmann::json{{"levelComplete", shown}};

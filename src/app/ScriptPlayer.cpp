@@ -43,10 +43,10 @@ struct Shape {
 
 const Shape* BuiltIn(const std::string& name) {
     static const std::pair<const char*, Shape> table[] = {
-        {"wait", {1, 0}},        {"step", {1, 0}},      {"key", {2, 99}},  {"move", {2, 0}},
-        {"press", {2, 0}},       {"release", {2, 0}},   {"click", {2, 0}}, {"drag", {5, 0}},
-        {"touch", {4, 2}},       {"timescale", {1, 0}}, {"load", {1, 99}}, {"dump", {1, 99}},
-        {"screenshot", {1, 99}}, {"quit", {0, 99}},
+        {"wait", {1, 0}},        {"step", {1, 0}},      {"key", {2, 99}},   {"move", {2, 0}},
+        {"press", {2, 0}},       {"release", {2, 0}},   {"click", {2, 0}},  {"drag", {5, 0}},
+        {"touch", {4, 2}},       {"timescale", {1, 0}}, {"load", {1, 99}},  {"dump", {1, 99}},
+        {"screenshot", {1, 99}}, {"quit", {0, 99}},     {"scroll", {1, 0}},
     };
     for (auto& [n, s] : table) {
         if (name == n) {
@@ -257,6 +257,9 @@ bool ScriptPlayer::Run(const Line& line, bool& endsFrame) {
         endsFrame = true;
     } else if (cmd == "timescale") {
         Time::SetTimeScale(num(1));
+    } else if (cmd == "scroll") {
+        Input::InjectScroll(num(1));
+        endsFrame = true;
     } else if (cmd == "load") {
         if (SceneManager::BuildIndexOf(w[1]) < 0) {
             return Fail(line, "no scene '" + w[1] + "' in the build list");

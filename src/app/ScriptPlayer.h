@@ -5,6 +5,7 @@
 //   key down|up|press NAME          move X Y              press X Y       release X Y
 //   click X Y                       drag X1 Y1 X2 Y2 SECONDS
 //   touch begin|move|end|cancel FINGER X Y                timescale S
+//   scroll NOTCHES (mouse wheel, positive away from the player)
 //   load SCENE                      dump FILE             screenshot FILE       quit
 //
 // plus the commands subsystems add (ScriptCommands), such as "tap X Y Z". Screen points are

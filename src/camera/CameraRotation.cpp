@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
+#include "platform/events/EventSystem.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
@@ -213,6 +214,11 @@ void CameraRotation::Update() {
                 snap.Kill();
                 rotating = true;
                 rotSpeed = 0.0f;
+                // A press that turns the view is no tap, however short the turn.
+                if (EventSystem* events = EventSystem::current()) {
+                    events->CancelClick(Input::touchCount() > 0 ? Input::GetTouch(0).fingerId
+                                                                : EventSystem::kMousePointerId);
+                }
             }
             targetRotation = PivotAngles();
             newY = ClampedRotationAddition(targetRotation.y, diffX / minScreenSize * 180.0f);

@@ -45,6 +45,9 @@ public:
         explicit MovementState(int s) : state(s) {}
         int state;
         std::string TypeName() const override { return "MovementState"; }
+        // The stop decides where the next trigger sends the platform, even where two stops
+        // look the same in the grid.
+        std::string Key() const override { return "stop " + std::to_string(state); }
     };
 
     Ease ease = Ease::InOutCubic;

@@ -17,6 +17,12 @@
 
 namespace qv {
 
+std::string PushBlockState::Key() const {
+    const SceneObject* carrier = parent.get();
+    return "block " + World::GetCoordinates(position).ToString() + " on " +
+           (carrier ? carrier->name() : std::string("nothing"));
+}
+
 namespace {
 
 Vec3 ToVec3(GridPos p) {

@@ -29,6 +29,8 @@ public:
     Vec3 eulers;                // world Euler angles, degrees
     Handle<SceneObject> parent; // the block's parent, or none
     std::string TypeName() const override { return "PushBlockState"; }
+    // The cell and what carries the block; its spin only looks different.
+    std::string Key() const override;
 };
 
 class Pushblock : public Tile, public IRevertable {

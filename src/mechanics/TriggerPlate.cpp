@@ -145,7 +145,7 @@ void TriggerPlate::OnHoverEnter(PointerEventData&) {
 }
 
 std::shared_ptr<RevertableState> TriggerPlate::GetRevertableState() {
-    return std::make_shared<TriggerPlateState>(alreadyUsed, depressed);
+    return std::make_shared<TriggerPlateState>(alreadyUsed, depressed, singleUse);
 }
 
 void TriggerPlate::ApplyState(const RevertableState& s) {

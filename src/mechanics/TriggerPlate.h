@@ -22,10 +22,16 @@ class TriggerPlate : public Tile, public IRevertable {
 public:
     class TriggerPlateState : public RevertableState {
     public:
-        TriggerPlateState(bool used, bool down) : alreadyUsed(used), depressed(down) {}
+        TriggerPlateState(bool used, bool down, bool single = false)
+            : alreadyUsed(used), depressed(down), singleUse(single) {}
         bool alreadyUsed;
         bool depressed;
+        bool singleUse; // not applied: only a single-use plate plays differently once used
         std::string TypeName() const override { return "TriggerPlateState"; }
+        std::string Key() const override {
+            return std::string("plate") + (singleUse && alreadyUsed ? " used" : "") +
+                   (depressed ? " down" : "");
+        }
     };
 
     // How far the plate sinks along its local up axis, and how long it takes.

@@ -70,6 +70,12 @@ void Player::AstarNode::UpdateGVal(AstarNode* newprecedingNode) {
     }
 }
 
+std::string Player::PlayerState::Key() const {
+    const Vec3 up = rotation * Vec3(0, 1, 0);
+    return "player " + World::GetCoordinates(position - up).ToString() + " up " +
+           World::GetCoordinates(up).ToString();
+}
+
 void Player::Reflect(FieldVisitor& v) {
     QV_FIELD(v, clippingPlane);
 }

@@ -57,6 +57,8 @@ public:
         Vec3 position;
         Quat rotation;
         std::string TypeName() const override { return "PlayerState"; }
+        // The cell stood on and the up axis; facing only looks different.
+        std::string Key() const override;
     };
 
     // Standing heights above a tile's centre along the player's up axis.

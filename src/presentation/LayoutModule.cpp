@@ -9,6 +9,7 @@
 #include "presentation/ScreenspacePositioner.h"
 #include "presentation/UIFrameRenderer.h"
 #include "presentation/UIGradient.h"
+#include "presentation/UIScaleSetting.h"
 
 namespace qv {
 
@@ -22,6 +23,7 @@ void RegisterLayoutModule() {
     r.Register<ScreenspacePositioner>();
     r.Register<PlatformSpecificEnable>();
     r.Register<DeactivateOnMobile>();
+    r.Register<UIScaleSetting>();
 }
 
 } // namespace qv

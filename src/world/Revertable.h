@@ -21,6 +21,11 @@ public:
     void Apply(IRevertable& obj) const;
     // The record's type name, for the error of a mismatched ApplyState.
     virtual std::string TypeName() const = 0;
+    // What tells this record apart from another one of its object for how the level plays on
+    // (a cell, a stop, a used plate), never looks alone (facing, a block's spin). The level
+    // checker's position key is these parts of a whole snapshot, so a new kind of record is
+    // part of it by being revertable.
+    virtual std::string Key() const = 0;
 };
 
 class IRevertable {

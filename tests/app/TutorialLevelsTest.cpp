@@ -97,5 +97,28 @@ TEST(TutorialLevels, PointerAndTouchReachTilesThroughTheEventSystem) {
     EXPECT_EQ(touched["overlay"]["levelComplete"], false);
 }
 
+TEST(TutorialLevels, TheWheelAndTheKeysZoomForAMomentOnly) {
+    struct Case {
+        const char* script;
+        bool zoomed;
+    };
+    const Case cases[] = {
+        {"step 5\nmove 900 300\nscroll 3\nwait 0.5\n", true},
+        {"step 5\nmove 900 300\nscroll 3\nwait 2.2\n", false},
+        {"step 5\nkey press equals\nwait 0.5\n", true},
+        {"step 5\nkey press plus\nkey press minus\nwait 0.5\n", false}, // in and out again
+        {"step 5\nscroll -3\nwait 0.5\n", false}, // never beyond the full view
+    };
+    for (const Case& c : cases) {
+        const auto state = Play("Tut_1", c.script);
+        ASSERT_TRUE(state.is_object()) << c.script;
+        const auto zoom = state["camera"]["zoom"];
+        EXPECT_EQ(zoom["size"].get<float>() < zoom["fullSize"].get<float>() - 1e-4f, c.zoomed)
+            << c.script << zoom.dump();
+        EXPECT_EQ(state["player"]["cell"].get<Cell>(), (Cell{0, 0, 0})) << c.script;
+        EXPECT_TRUE(Problems(state).empty()) << ::testing::PrintToString(Problems(state));
+    }
+}
+
 } // namespace
 } // namespace qv

@@ -1,3 +1,4 @@
+#include "audio/AudioModule.h"
 #include "mechanics/MechanicsFixture.h"
 #include "platform/core/Scene.h"
 #include "platform/debug/StateDump.h"
@@ -22,6 +23,7 @@ protected:
         MechanicsTest::SetUp();
         RegisterRenderComponents();
         RegisterPhysicsAudioComponents();
+        RegisterAudioModule();
         RegisterWorldModule();
         // Levels author the stand-in tile; the world module may not list it yet.
         ComponentRegistry::instance().Register<VirtualTile>();

@@ -308,6 +308,7 @@ TEST_F(WalkTest, ARecordOfAnotherTypeIsRefusedByName) {
     Row();
     struct Foreign : RevertableState {
         std::string TypeName() const override { return "MovementState"; }
+        std::string Key() const override { return {}; }
     };
     player_->ApplyState(Foreign{});
     EXPECT_EQ(log_.Texts(LogLevel::Error),

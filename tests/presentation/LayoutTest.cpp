@@ -1,6 +1,8 @@
 #include "camera/CameraResizer.h"
 #include "input/InputManager.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/Preferences.h"
+#include "platform/storage/Storage.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/UiFixture.h"
@@ -10,9 +12,12 @@
 #include "presentation/OptionalElementsByAspectRatio.h"
 #include "presentation/PlatformSpecificEnable.h"
 #include "presentation/ScreenspacePositioner.h"
+#include "presentation/UIScaleSetting.h"
+#include "support/TempDir.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -185,6 +190,39 @@ TEST_F(LayoutTest, ObjectsPerPlatform) {
         gone->AddComponent<DeactivateOnMobile>();
         EXPECT_FALSE(gone->activeSelf()) << "on every platform";
     }
+}
+
+TEST_F(LayoutTest, TheInterfaceSizeFollowsTheWindowAndThePlayersSetting) {
+    test::TempDir dir;
+    Storage::SetDataPathOverride(dir.path());
+    Preferences::Reset();
+    struct Case {
+        bool stored;
+        float value, factor;
+    };
+    const Case cases[] = {
+        {false, 0, 1.0f},    {true, 1.25f, 1.25f},        {true, 9.0f, 1.5f},
+        {true, 0.1f, 0.75f}, {true, std::nanf(""), 1.0f},
+    };
+    SetScreen(1920, 1080);
+    // The setting sits on one canvas and sizes every canvas of the scene.
+    MakeScaledCanvas(true)->gameObject()->AddComponent<UIScaleSetting>();
+    Canvas* canvas = MakeScaledCanvas(true);
+    for (const Case& c : cases) {
+        if (c.stored) {
+            Preferences::SetFloat(UIScaleSetting::UI_SCALE_KEY, c.value);
+        }
+        for (const Vec2 screen : {Vec2(1920, 1080), Vec2(960, 540), Vec2(1080, 2340)}) {
+            SetScreen(static_cast<int>(screen.x), static_cast<int>(screen.y));
+            Step();
+            // Halfway between fitting the width and the height of a 1920 x 1080 layout.
+            const float fit = std::sqrt(screen.x / 1920.0f * screen.y / 1080.0f);
+            EXPECT_NEAR(canvas->scaleFactor(), fit * c.factor, 1e-5f)
+                << c.value << " on " << screen.x << "x" << screen.y;
+        }
+    }
+    Preferences::Reset();
+    Storage::SetDataPathOverride("");
 }
 
 // A tile under an isometric camera, and a widget pinned over it on a full-screen canvas.

@@ -2,6 +2,7 @@
 // seen through the isometric camera at each of its four steps: it must stand out from the tiles
 // and the background everywhere it is drawn. QV_RENDER_SHOTS names a folder to keep the
 // pictures in, to look at. Skips when no display can be opened.
+#include "audio/AudioModule.h"
 #include "platform/anim/AnimComponents.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Registration.h"
@@ -37,6 +38,7 @@ protected:
         }
         RegisterRenderComponents();
         RegisterPhysicsAudioComponents();
+        RegisterAudioModule();
         RegisterAnimComponents();
         RegisterPlayerAnimation();
         // A floor of light tiles, the player on the middle one.

@@ -6,6 +6,7 @@
 #include "camera/CameraResizer.h"
 #include "camera/CameraRotation.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
@@ -142,6 +143,53 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes,
                                            Shape{720, 1280, "Tut_3"}, Shape{2560, 1080, "Tut_4"},
                                            Shape{800, 800, "Tut_5"}),
                          [](const auto& p) { return ShapeName(p.param); });
+
+class Laptop : public ScreenShapeTest {
+protected:
+    Laptop() : ScreenShapeTest(1280, 720) {}
+};
+
+TEST_F(Laptop, AfterAWalkAllButtonsShowApartAndTheWheelZoomsUnderTheMouse) {
+    if (IsSkipped()) {
+        return;
+    }
+    Load("Tut_1");
+    Frame("laptop_start.png", 2);
+    // A walk brings up undo and reset.
+    const Tile* goal = World::TryGetTile(GridPos{3, 0, 3});
+    ASSERT_TRUE(goal);
+    const Vec3 target = goal->transform().position() + Vec3(0, 0.5f, 0);
+    const Vec2 onGoal(Camera::main()->WorldToScreenPoint(target));
+    Input::InjectMouseMove(onGoal);
+    Input::InjectMouseButton(true);
+    Frame("laptop_press.png", 1);
+    Input::BeginFrame();
+    Input::InjectMouseButton(false);
+    Frame("laptop_release.png", 1);
+    for (int i = 0; i < 30; ++i) {
+        Input::BeginFrame();
+        Frame("laptop_walk.png", 1);
+    }
+    auto walked = Frame("laptop_walked.png", 1);
+    ASSERT_TRUE(walked);
+    ExpectFramed(*walked, "after a walk");
+
+    // Three notches of the wheel over a tile: the tile stays under the mouse, larger.
+    const Tile* start = World::TryGetTile(GridPos{0, 0, 0});
+    ASSERT_TRUE(start);
+    const Vec3 corner = start->transform().position() + Vec3(0.5f, 0.5f, -0.5f);
+    const Vec2 mouse(Camera::main()->WorldToScreenPoint(corner));
+    const float before = Camera::main()->orthographicSize;
+    Input::BeginFrame();
+    Input::InjectMouseMove(mouse);
+    Input::InjectScroll(3.0f);
+    auto zoomed = Frame("laptop_zoomed.png", 1);
+    ASSERT_TRUE(zoomed);
+    EXPECT_LT(Camera::main()->orthographicSize, before);
+    const Vec3 now = Camera::main()->WorldToScreenPoint(corner);
+    EXPECT_NEAR(now.x, mouse.x, 0.5f);
+    EXPECT_NEAR(now.y, mouse.y, 0.5f);
+}
 
 class PhoneWithNotch : public ScreenShapeTest {
 protected:

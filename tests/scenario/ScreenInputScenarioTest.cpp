@@ -23,7 +23,8 @@ class ScreenInputScenario : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Device::SetScreen(1280, 720, 96.0f);
+        // A small window: a turn starts after 2 % of 400 pixels, before the drag threshold.
+        Device::SetScreen(800, 400, 96.0f);
         InputManager::blockedUntil = 0.0f;
         RegisterModules();
         InstallSystems(engine());
@@ -80,6 +81,7 @@ TEST_F(ScreenInputScenario, AShortCameraDragFromATileNeverWalks) {
         float pixels;
     };
     const Case cases[] = {
+        {"a 9 pixel mouse drag (a turn below the drag threshold)", false, 9},
         {"a 20 pixel mouse drag", false, 20},
         {"a 40 pixel mouse drag", false, 40},
         {"a 20 pixel touch drag", true, 20},

@@ -22,9 +22,11 @@ public:
         int value;
         explicit State(int v) : value(v) {}
         std::string TypeName() const override { return "Counter.State"; }
+        std::string Key() const override { return std::to_string(value); }
     };
     struct Other : RevertableState {
         std::string TypeName() const override { return "Other"; }
+        std::string Key() const override { return {}; }
     };
     int value = 0;
     std::vector<std::string>* trace = nullptr;

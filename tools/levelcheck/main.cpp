@@ -1,7 +1,7 @@
 // levelcheck: loads every scene of the build list headless and, for each level, searches the
 // shortest sequence of taps and camera steps that solves it, played by the game's own code.
 // Exits non-zero when a level fails to load or has no solution, so CI catches broken levels.
-#include "app/LevelSearch.h"
+#include "levelcheck/SceneSession.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Assets.h"
@@ -150,8 +150,7 @@ int Check(const Args& a) {
     const LevelSearch search(a.limits);
     for (const int index : indices) {
         const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
-        LevelSearch::SceneSession session(
-            [index](std::string&) { return SceneManager::LoadSceneNow(index); });
+        SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
         const LevelSearch::Result r = search.Run(session);
         std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
         if (r.verdict == LevelSearch::Verdict::LoadFailed) {

@@ -1,4 +1,5 @@
-// Synthesises the game's sound effects and music from recipes into 16-bit mono WAV files.
+// Synthesises the game's sound effects (footsteps, death, machinery) from recipes into 16-bit
+// mono WAV files; music and instrument sounds come from tools/musicgen.
 //   soundgen RECIPES.json OUTPUT_DIR
 // A recipe named "step1" becomes OUTPUT_DIR/audio/step1.wav, the clip at resource path "step1".
 // Deterministic: the same recipes give the same bytes.
@@ -57,18 +58,6 @@ struct Voice {
     double f0 = 440, f1 = 440, at = 0, attack = 0.01, decay = 0.2, volume = 0.5;
 };
 
-Voice Tone(const std::string& kind, double f, double at, double attack, double decay,
-           double volume) {
-    Voice v;
-    v.kind = kind;
-    v.f0 = v.f1 = f;
-    v.at = at;
-    v.attack = attack;
-    v.decay = decay;
-    v.volume = volume;
-    return v;
-}
-
 Voice ReadVoice(const json& v) {
     Voice r;
     r.kind = v.value("wave", "sine");
@@ -106,73 +95,6 @@ void AddVoice(std::vector<double>& buf, const Voice& v, int rate, uint32_t seed)
         buf[start + i] += volume * env * Wave(kind, phase, noise, lowpass, f, rate);
         phase += f / rate;
     }
-}
-
-std::vector<int> Scale(const std::string& name) {
-    if (name == "minor") {
-        return {0, 2, 3, 5, 7, 8, 10};
-    }
-    if (name == "dorian") {
-        return {0, 2, 3, 5, 7, 9, 10};
-    }
-    if (name == "lydian") {
-        return {0, 2, 4, 6, 7, 9, 11};
-    }
-    if (name == "mixolydian") {
-        return {0, 2, 4, 5, 7, 9, 10};
-    }
-    return {0, 2, 4, 5, 7, 9, 11};
-}
-
-double Midi(double note) {
-    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
-}
-
-// A calm looping track: soft pad chords, a bass note per bar and a sparse arpeggio, all from
-// one scale. The loop ends where it starts, so playback can wrap without a click.
-std::vector<double> Music(const json& m, int rate) {
-    const int root = m.value("root", 57);
-    const auto scale = Scale(m.value("scale", "major"));
-    const double beat = 60.0 / m.value("tempo", 80);
-    const auto prog = m.value("progression", std::vector<int>{0, 5, 3, 4});
-    const int bars = m.value("bars", 8);
-    Noise pick(m.value("seed", 1));
-    const double barLen = beat * 4;
-    std::vector<double> buf(static_cast<size_t>(bars * barLen * rate), 0.0);
-    auto degree = [&](int d) {
-        const int n = static_cast<int>(scale.size());
-        const int oct = d >= 0 ? d / n : -((-d + n - 1) / n);
-        return root + scale[static_cast<size_t>(((d % n) + n) % n)] + 12 * oct;
-    };
-    for (int b = 0; b < bars; ++b) {
-        const int chord = prog[static_cast<size_t>(b) % prog.size()];
-        const double t0 = b * barLen;
-        for (int k = 0; k < 3; ++k) {
-            const double f = Midi(degree(chord + 2 * k));
-            AddVoice(buf, Tone("sine", f, t0, barLen * 0.3, barLen * 0.9, 0.09), rate, 1);
-            AddVoice(buf, Tone("triangle", f * 1.003, t0, barLen * 0.4, barLen * 0.8, 0.04), rate,
-                     1);
-        }
-        AddVoice(buf, Tone("sine", Midi(degree(chord) - 12), t0, 0.02, barLen * 0.8, 0.16), rate,
-                 1);
-        for (int s = 0; s < 8; ++s) {
-            if (pick.Next() < -0.2) {
-                continue; // leave air between notes
-            }
-            const int step = static_cast<int>((pick.Next() + 1) * 3.5);
-            AddVoice(buf,
-                     Tone("triangle", Midi(degree(chord + step) + 12), t0 + s * beat * 0.5, 0.01,
-                          beat * 0.9, 0.07),
-                     rate, 1);
-        }
-    }
-    // Fold the tail of the last bar back onto the start for a seamless loop.
-    const size_t len = static_cast<size_t>(bars * barLen * rate);
-    for (size_t i = len; i < buf.size(); ++i) {
-        buf[i - len] += buf[i];
-    }
-    buf.resize(len);
-    return buf;
 }
 
 bool WriteWav(const std::filesystem::path& file, const std::vector<double>& samples, int rate) {
@@ -228,20 +150,12 @@ int main(int argc, char** argv) {
     int written = 0;
     uint32_t seed = 7;
     const json effects = recipes.value("effects", json::object());
-    const json music = recipes.value("music", json::object());
     for (auto& [name, voices] : effects.items()) {
         std::vector<double> buf;
         for (auto& v : voices) {
             AddVoice(buf, ReadVoice(v), rate, seed++);
         }
         if (!WriteWav(outDir / (name + ".wav"), buf, rate)) {
-            std::cerr << "soundgen: cannot write " << name << "\n";
-            return 1;
-        }
-        ++written;
-    }
-    for (auto& [name, m] : music.items()) {
-        if (!WriteWav(outDir / (name + ".wav"), Music(m, rate), rate)) {
             std::cerr << "soundgen: cannot write " << name << "\n";
             return 1;
         }

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
 #include "platform/audio/Mixer.h"
+#include "platform/audio/Ogg.h"
 #include "platform/audio/Wav.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/FieldVisitor.h"
@@ -10,10 +11,24 @@
 
 namespace qv {
 
+namespace {
+bool EndsWith(const std::string& s, const char* suffix) {
+    const size_t n = std::char_traits<char>::length(suffix);
+    return s.size() > n && s.compare(s.size() - n, n, suffix) == 0;
+}
+} // namespace
+
 std::string AudioClip::FileFor(const std::string& resourcePath) {
-    const bool hasExtension =
-        resourcePath.size() > 4 && resourcePath.compare(resourcePath.size() - 4, 4, ".wav") == 0;
-    return Assets::GeneratedRoot() + "/audio/" + resourcePath + (hasExtension ? "" : ".wav");
+    const std::string base = Assets::GeneratedRoot() + "/audio/" + resourcePath;
+    if (EndsWith(resourcePath, ".wav") || EndsWith(resourcePath, ".ogg")) {
+        return base;
+    }
+    // Music and instrument sounds come as Ogg Vorbis, synthesised effects as WAV.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(base + ".ogg", ec)) {
+        return base + ".ogg";
+    }
+    return base + ".wav";
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
@@ -29,7 +44,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
     }
     WavInfo info;
     std::string why;
-    if (!ReadWavInfo(file, info, why)) {
+    const bool ogg = EndsWith(file, ".ogg");
+    if (!(ogg ? ReadOggInfo(file, info, why) : ReadWavInfo(file, info, why))) {
         Log::Error("audio clip '" + resourcePath + "' (" + file + "): " + why);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A sound of the game, loaded by resource path from the generated assets:
-// "<generated>/audio/<path>.wav" (a path that already ends in ".wav" is taken as it is).
+// "<generated>/audio/<path>.ogg" or, when there is none, ".wav" (a path that already ends in
+// ".wav" or ".ogg" is taken as it is).
 // Its length comes from the file's header, so it is known without an audio device.
 #include <cstdint>
 #include <map>

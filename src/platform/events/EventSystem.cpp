@@ -246,6 +246,12 @@ void EventSystem::Drag(Pointer& p) {
     }
 }
 
+void EventSystem::CancelClick(int pointerId) {
+    if (auto it = pointers_.find(pointerId); it != pointers_.end() && it->second.down) {
+        it->second.eligibleForClick = false;
+    }
+}
+
 bool EventSystem::IsPointerOverUI(int pointerId) const {
     auto it = pointers_.find(pointerId);
     return it != pointers_.end() && it->second.current && it->second.currentIsUI;

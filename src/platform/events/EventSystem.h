@@ -63,6 +63,9 @@ public:
     SceneObject* hoveredObject(int pointerId = kMousePointerId) const;
     // The object that took the pointer's current press, or null.
     SceneObject* pressedObject(int pointerId = kMousePointerId) const;
+    // Takes the click away from the pointer's current press, for movement that something other
+    // than a drag handler made its own (a camera turn that starts below the drag threshold).
+    void CancelClick(int pointerId);
     // The pointer's event data, or null for a pointer that is not down (touches) or unknown.
     const PointerEventData* pointerData(int pointerId) const;
 

@@ -16,6 +16,11 @@ void CanvasScaler::Reflect(FieldVisitor& v) {
 }
 
 float CanvasScaler::ScaleFor(const Vec2& screen) const {
+    const float user = userScale > 0.0f ? userScale : 1.0f;
+    return FitScale(screen) * user;
+}
+
+float CanvasScaler::FitScale(const Vec2& screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
         return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     }

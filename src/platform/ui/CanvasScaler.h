@@ -18,10 +18,15 @@ public:
     Vec2 referenceResolution{1920.0f, 1080.0f};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.0f; // 0 width, 1 height
+    // The player's interface size, on top of every mode; set at run time, never authored.
+    float userScale = 1.0f;
 
     void Reflect(FieldVisitor& v) override;
     // Screen pixels per canvas unit for a screen of this size.
     float ScaleFor(const Vec2& screen) const;
+
+private:
+    float FitScale(const Vec2& screen) const;
 };
 
 } // namespace qv

@@ -14,6 +14,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UINavigation.h"
 
 namespace qv {
 
@@ -32,6 +33,7 @@ void RegisterUiComponents() {
     r.Register<Dropdown>();
     r.Register<InputField>();
     r.Register<ScrollRect>();
+    r.Register<UINavigation>();
 }
 
 } // namespace qv

@@ -1,26 +1,20 @@
 #pragma once
-// The level checker's search: breadth first over what a player can do in a level (tap a tile,
-// turn the camera), played by the game's own code on a virtual clock, for the shortest sequence
-// of actions that reaches the goal. The search asks a Session to play; SceneSession plays a real
-// level scene, and tests can hand in a made-up puzzle.
+// The level checker's search: breadth first over what a player can do in a level, for the
+// shortest sequence of actions that reaches the goal. The search knows no game: it asks a
+// Session to play. tools/levelcheck's SceneSession plays a real level scene with the actions,
+// busy probes and key parts the subsystems register in SolverRegistry; tests hand in made-up
+// puzzles.
 //
 // A position is come back to by restoring the undo snapshot taken there, which is quick; a
 // solution found that way is then replayed from a fresh start of the level, and when it does
 // not hold up, or a restore does not give the position back, or the level looks unsolvable, the
 // search runs again replaying every position from a fresh start. Replays trust nothing but the
 // game's own rules.
-#include "platform/core/Time.h"
-
-#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace qv {
-
-class Engine;
-class Tile;
 
 class LevelSearch {
 public:
@@ -80,51 +74,6 @@ public:
     static bool Passes(const Result& r) {
         return r.verdict == Verdict::Solved || r.verdict == Verdict::NotALevel;
     }
-
-    // Plays a level scene: a fresh engine on a virtual clock for every start, frames of 1/60 s,
-    // taps delivered the way the script command "tap X Y Z" delivers them and camera steps
-    // through CameraRotation. After an action, frames run until the game is idle again (no walk,
-    // fall or hold, no platform moving, no camera turn, walking allowed or the level won) or
-    // until `settleSeconds` have passed.
-    class SceneSession : public Session {
-    public:
-        // Puts the level into the current engine; false with a reason when it cannot.
-        using Loader = std::function<bool(std::string& why)>;
-        explicit SceneSession(Loader load, float settleSeconds = 20.0f);
-        ~SceneSession() override;
-
-        Start Restart(std::string& why) override;
-        std::vector<std::string> Actions() override;
-        Outcome Perform(const std::string& action, std::string& why) override;
-        std::string Key() override;
-        bool Won() override;
-        std::shared_ptr<Saved> Save() override;
-        bool Restore(const Saved& saved) override;
-
-        // Distinct error lines the game logged while being played, oldest first.
-        const std::vector<std::string>& gameErrors() const { return gameErrors_; }
-
-    private:
-        class Position;
-        void Frame();
-        bool Idle();
-        // Frames until the game is idle on two frames running; false when it never is.
-        bool Settle(std::string& why);
-        void Stop();
-
-        Loader load_;
-        float settleSeconds_;
-        // Owned here so each start begins at time zero with nothing left over.
-        std::unique_ptr<VirtualClock> clock_;
-        std::unique_ptr<Engine> engine_;
-        std::function<void()> pending_; // the action for the next frame's input phase
-        // Tiles by their order in the scene, so keys of separate starts compare equal.
-        std::unordered_map<const Tile*, int> tileIds_;
-        std::vector<std::string> gameErrors_;
-        int logId_ = 0;
-        int starts_ = 0;
-        bool loading_ = false;
-    };
 
 private:
     struct Node {

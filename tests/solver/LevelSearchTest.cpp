@@ -1,13 +1,7 @@
-#include "app/LevelSearch.h"
-#include "platform/core/Engine.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/storage/Storage.h"
-#include "support/TempDir.h"
+#include "solver/LevelSearch.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,84 +267,6 @@ TEST(LevelSearch, SummaryLines) {
     EXPECT_TRUE(LevelSearch::Passes(skipped));
     EXPECT_FALSE(LevelSearch::Passes(unsolvable));
     EXPECT_FALSE(LevelSearch::Passes(failed));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Real level scenes (tests/app/scenes), played by the game's own code.
-
-std::string SceneFile(const std::string& name) {
-    return (std::filesystem::path(__FILE__).parent_path() / "scenes" / (name + ".scene")).string();
-}
-
-LevelSearch::SceneSession::Loader FromFile(const std::string& name) {
-    return [name](std::string& why) {
-        std::ifstream in(SceneFile(name));
-        if (!in) {
-            why = "no scene file " + SceneFile(name);
-            return false;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        Engine& engine = *Engine::current();
-        auto scene = SceneLoader::FromText(engine, text.str(), name + ".scene", name);
-        if (!scene) {
-            return false;
-        }
-        engine.SetActiveScene(std::move(scene));
-        return true;
-    };
-}
-
-class LevelSearchScene : public ::testing::Test {
-protected:
-    // Winning records the solve; it goes to a folder of the test's own.
-    void SetUp() override { Storage::SetDataPathOverride(data_.path()); }
-    void TearDown() override { Storage::ResetDataPath(); }
-
-    test::TempDir data_;
-};
-
-struct SceneCase {
-    const char* scene;
-    const char* summary;
-};
-
-TEST_F(LevelSearchScene, LevelsAreSolvedOrRefusedByTheGamesOwnRules) {
-    const SceneCase cases[] = {
-        {"StartOnGoal", "StartOnGoal: solved in 0 actions"},
-        {"StraightWalk", "StraightWalk: solved in 1 action: tap 2 0 0"},
-        // The goal only looks adjacent to the start from camera step 0; the level opens at 1.
-        {"CameraStep", "CameraStep: solved in 2 actions: camera -1, tap 2 -1 1"},
-        // Nothing joins the two tiles from any of the four views.
-        {"Island", "Island: UNSOLVABLE (explored 4 states)"},
-        {"NoLevel", "NoLevel: skipped (no World and no Player)"},
-    };
-    for (const SceneCase& c : cases) {
-        for (const bool replayOnly : {false, true}) {
-            LevelSearch::Limits limits;
-            limits.replayOnly = replayOnly;
-            LevelSearch::SceneSession session(FromFile(c.scene));
-            const LevelSearch::Result r = LevelSearch(limits).Run(session);
-            EXPECT_EQ(LevelSearch::Summary(c.scene, r), c.summary) << "replay " << replayOnly;
-            // The game's undo gives every position back, so a solution needs no second search.
-            if (r.verdict == LevelSearch::Verdict::Solved) {
-                EXPECT_TRUE(r.notes.empty()) << c.scene << ": " << r.notes.front();
-            }
-            EXPECT_TRUE(session.gameErrors().empty())
-                << c.scene << ": " << session.gameErrors().front();
-        }
-    }
-}
-
-TEST_F(LevelSearchScene, ALoadErrorIsReportedWithTheLoadersMessage) {
-    LevelSearch::SceneSession session(FromFile("Broken"));
-    const LevelSearch::Result r = LevelSearch().Run(session);
-    EXPECT_EQ(LevelSearch::Summary("Broken", r), "Broken: failed to load");
-    EXPECT_NE(r.error.find("Tyle"), std::string::npos) << r.error;
-    EXPECT_FALSE(LevelSearch::Passes(r));
-
-    LevelSearch::SceneSession missing(FromFile("NoSuchScene"));
-    EXPECT_EQ(LevelSearch().Run(missing).error, "no scene file " + SceneFile("NoSuchScene"));
 }
 
 } // namespace

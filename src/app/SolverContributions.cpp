@@ -1,0 +1,120 @@
+#include "app/SolverContributions.h"
+
+#include "camera/CameraRotation.h"
+#include "input/InputManager.h"
+#include "mechanics/Movement.h"
+#include "mechanics/Pushblock.h"
+#include "platform/debug/ScriptCommands.h"
+#include "player/Player.h"
+#include "solver/SolverRegistry.h"
+#include "world/Tile.h"
+#include "world/World.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_set>
+
+namespace qv {
+
+namespace {
+
+std::string Cell(GridPos p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+}
+
+// One tap per tile (a stair fills two cells), at its first cell in cell order, so the actions
+// come out the same each time.
+std::vector<std::string> TapActions() {
+    std::vector<std::pair<GridPos, Tile*>> cells;
+    World::grid().ForEach([&cells](GridPos cell, Tile* t) { cells.emplace_back(cell, t); });
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.x, a.first.y, a.first.z) <
+               std::tie(b.first.x, b.first.y, b.first.z);
+    });
+    std::vector<std::string> out;
+    std::unordered_set<const Tile*> seen;
+    for (const auto& [cell, t] : cells) {
+        if (seen.insert(t).second) {
+            out.push_back("tap " + Cell(cell));
+        }
+    }
+    return out;
+}
+
+// Delivered the way the script command "tap X Y Z" delivers it.
+bool Tap(const std::vector<std::string>& args, std::string& why) {
+    const ScriptCommands::Handler* tap = ScriptCommands::Find("tap");
+    if (!tap) {
+        why = "the game has no 'tap' command";
+        return false;
+    }
+    return (*tap)(args, why);
+}
+
+// As the camera's keys do: only while the camera may turn, and only when it turns.
+bool CameraStep(const std::vector<std::string>& args, std::string& why) {
+    if (args.size() != 1 || (args[0] != "+1" && args[0] != "-1")) {
+        why = "a camera step is +1 or -1";
+        return false;
+    }
+    CameraRotation* c = CameraRotation::instance;
+    if (!c || !InputManager::MayUseCamera()) {
+        why = c ? "the camera may not turn now" : "the level has no camera rotation";
+        return false;
+    }
+    const int before = c->currentRotation;
+    c->NextRotation(args[0] == "+1" ? 1 : -1);
+    if (c->currentRotation == before) {
+        why = "the camera is at the end of its range";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RegisterSolverContributions() {
+    SolverRegistry::AddActionKind({"tap", TapActions, Tap});
+    SolverRegistry::AddActionKind(
+        {"camera",
+         [] {
+             return CameraRotation::instance ? std::vector<std::string>{"camera +1", "camera -1"}
+                                             : std::vector<std::string>{};
+         },
+         CameraStep});
+    // A step, a hold on a tile, a fall or the wait after a death.
+    SolverRegistry::AddBusyProbe("player", [] {
+        const Player* p = Player::instance.get();
+        return p && p->mover.IsActive();
+    });
+    SolverRegistry::AddBusyProbe("platforms", [] {
+        return std::any_of(Movement::all.begin(), Movement::all.end(),
+                           [](const Movement* m) { return m->mover.IsActive(); });
+    });
+    SolverRegistry::AddBusyProbe("pushblocks", [] {
+        return std::any_of(Pushblock::all.begin(), Pushblock::all.end(),
+                           [](const Pushblock* b) { return b->mover.IsActive(); });
+    });
+    SolverRegistry::AddBusyProbe("camera", [] {
+        const CameraRotation* c = CameraRotation::instance;
+        return c && (c->snap.IsActive() || c->rotating);
+    });
+    SolverRegistry::AddStatePart(
+        "camera", {[] {
+                       const CameraRotation* c = CameraRotation::instance;
+                       return c ? std::to_string(c->currentRotation) : std::string("none");
+                   },
+                   [] {
+                       const CameraRotation* c = CameraRotation::instance;
+                       const int rotation = c ? c->currentRotation : 0;
+                       return std::function<void()>([rotation] {
+                           if (CameraRotation* cam = CameraRotation::instance) {
+                               cam->snap.Kill();
+                               cam->currentRotation = rotation;
+                               cam->ForceStopRotation();
+                           }
+                       });
+                   }});
+}
+
+} // namespace qv

@@ -1,0 +1,58 @@
+#pragma once
+// Moves the focus between the controls of a UI page with keys and controllers: the arrows, the
+// d-pad or the stick go to the nearest interactable control in that direction on screen, Enter
+// or A presses the focused control (a focused slider takes left and right as steps instead),
+// and a frame is drawn around it. It works inside the root the game sets (the open menu page);
+// with no root it does nothing, so the level keeps its keys. Using the pointer hides the frame.
+// One per scene, reached through `instance`.
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+#include <vector>
+
+namespace qv {
+
+class RectTransform;
+class Selectable;
+
+class UINavigation : public Component {
+    QV_COMPONENT(UINavigation)
+public:
+    static inline Handle<UINavigation> instance; // set when created
+
+    Handle<RectTransform> frame; // drawn around the focused control (authored)
+    float frameOutset = 6.0f;    // canvas units the frame stands out of the control
+    float repeatDelay = 0.35f;   // seconds a held stick or d-pad waits before moving again
+    float sliderStep = 0.1f;     // of the slider's range, per step
+
+    void Reflect(FieldVisitor& v) override;
+
+    // The page whose controls take the focus; null ends navigation. The focus starts on the
+    // first control (in the order of the page) when keys or a controller are in use.
+    void SetRoot(SceneObject* root);
+    SceneObject* root() const { return root_.get(); }
+    Selectable* focused() const;
+    void Focus(Selectable* s);
+    // The nearest control in the screen direction; false when there is none.
+    bool Move(Vec2 direction);
+    // Presses the focused control as a click would; false when nothing is focused.
+    bool Submit();
+    // The interactable, active controls under the root, in page order.
+    std::vector<Selectable*> Candidates() const;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void PlaceFrame();
+    Vec2 Held() const;
+
+    Handle<SceneObject> root_;
+    Handle<Selectable> focused_;
+    Vec2 heldDirection_{0.0f};
+    float repeatAt_ = 0.0f;
+};
+
+} // namespace qv
