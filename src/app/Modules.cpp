@@ -55,7 +55,7 @@ void RegisterModules() {
     RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
-        return nlohmann::json{{"levelComplete", shown}};
+        return DumpValue{{"levelComplete", shown}};
     });
 }
 

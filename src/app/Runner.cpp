@@ -202,7 +202,7 @@ int RunMain(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::printf("Quillvane %s\n", QV_VERSION);
+        std::printf("Quillvane %s\n", Application::version().c_str());
         return 0;
     }
     return Run(o);

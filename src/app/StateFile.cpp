@@ -2,13 +2,18 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
 #include "platform/storage/Storage.h"
 
+#include <nlohmann/json.hpp>
+
 namespace qv {
 
+namespace {
+
 nlohmann::json BuildStateDump(const std::vector<LogEntry>& log) {
-    nlohmann::json out = StateDump::Build();
+    nlohmann::json out = ToJson(StateDump::Build());
     if (Engine* e = Engine::current()) {
         out["scene"] = e->activeScene().name();
     }
@@ -26,6 +31,8 @@ nlohmann::json BuildStateDump(const std::vector<LogEntry>& log) {
     out["log"] = std::move(lines);
     return out;
 }
+
+} // namespace
 
 bool WriteStateDump(const std::string& file, const std::vector<LogEntry>& log, std::string& error) {
     // Replace invalid UTF-8 rather than fail: a log line may quote a broken file.

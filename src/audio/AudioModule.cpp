@@ -11,7 +11,7 @@ void RegisterAudioModule() {
     ComponentRegistry::instance().Register<MusicManager>();
     ComponentRegistry::instance().Register<SoundEffect>();
     StateDump::AddSection("audio", [] {
-        nlohmann::json j = nlohmann::json::object();
+        DumpValue j = DumpValue::object();
         const MusicManager* m = MusicManager::instance.get();
         const auto clip = m ? m->currentClip() : nullptr;
         j["track"] = clip ? clip->name() : "";

@@ -14,7 +14,7 @@ void RegisterCameraModule() {
     ComponentRegistry::instance().Register<CameraResizer>();
     ComponentRegistry::instance().Register<CameraUI>();
     StateDump::AddSection("camera", [] {
-        nlohmann::json j = nlohmann::json::object();
+        DumpValue j = DumpValue::object();
         CameraRotation* c = CameraRotation::instance;
         if (c && c->alive()) {
             j["step"] = c->currentRotation;

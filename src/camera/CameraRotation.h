@@ -36,7 +36,6 @@ public:
 
     void Reflect(FieldVisitor& v) override;
 
-    bool IsRestricted() const { return maxRotation - minRotation < 3; }
     float ClampedRotationAddition(float rot, float add) const;
     static bool PossibleRotationGesture();
     static TouchSample GetRotationRelevantTouch();

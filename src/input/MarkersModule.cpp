@@ -28,8 +28,8 @@ const char* ModeName(InputManager::InputMode m) {
     return nullptr;
 }
 
-nlohmann::json DumpInput() {
-    nlohmann::json modes = nlohmann::json::array();
+DumpValue DumpInput() {
+    DumpValue modes = DumpValue::array();
     for (InputManager::InputMode m : InputManager::stack) {
         // A set of bits no mode names is written as its number.
         if (const char* name = ModeName(m)) {

@@ -15,13 +15,13 @@ namespace qv {
 
 namespace {
 
-nlohmann::json DumpMechanics() {
-    nlohmann::json platforms = nlohmann::json::array();
+DumpValue DumpMechanics() {
+    DumpValue platforms = DumpValue::array();
     for (const Movement* m : Movement::all) {
         platforms.push_back(
             {{"name", m->name()}, {"stop", m->state}, {"moving", m->mover.IsActive()}});
     }
-    nlohmann::json plates = nlohmann::json::array();
+    DumpValue plates = DumpValue::array();
     if (const Engine* e = Engine::current()) {
         for (const TriggerPlate* p : e->FindObjectsOfType<TriggerPlate>(true)) {
             plates.push_back({{"name", p->name()},
@@ -29,14 +29,14 @@ nlohmann::json DumpMechanics() {
                               {"depressed", p->depressed}});
         }
     }
-    nlohmann::json blocks = nlohmann::json::array();
+    DumpValue blocks = DumpValue::array();
     for (const Pushblock* b : Pushblock::all) {
         const GridPos cell = World::GetCoordinates(b->transform().position());
         const Transform* parent = b->transform().parent();
-        blocks.push_back({{"name", b->name()},
-                          {"cell", {cell.x, cell.y, cell.z}},
-                          {"parent", parent ? nlohmann::json(parent->gameObject()->name())
-                                            : nlohmann::json(nullptr)}});
+        blocks.push_back(
+            {{"name", b->name()},
+             {"cell", {cell.x, cell.y, cell.z}},
+             {"parent", parent ? DumpValue(parent->gameObject()->name()) : DumpValue(nullptr)}});
     }
     return {{"platforms", platforms}, {"plates", plates}, {"pushblocks", blocks}};
 }

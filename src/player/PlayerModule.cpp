@@ -12,17 +12,17 @@ namespace qv {
 
 namespace {
 
-nlohmann::json ToJson(const Vec3& v) {
-    return nlohmann::json::array({v.x, v.y, v.z});
+DumpValue ToJson(const Vec3& v) {
+    return DumpValue::array({v.x, v.y, v.z});
 }
 
-nlohmann::json ToJson(GridPos p) {
-    return nlohmann::json::array({p.x, p.y, p.z});
+DumpValue ToJson(GridPos p) {
+    return DumpValue::array({p.x, p.y, p.z});
 }
 
 // Where the player is and where it is going, for bug reports and scripted checks.
-nlohmann::json DumpPlayer() {
-    nlohmann::json j = nlohmann::json::object();
+DumpValue DumpPlayer() {
+    DumpValue j = DumpValue::object();
     Player* p = Player::instance.get();
     if (!p) {
         return j;

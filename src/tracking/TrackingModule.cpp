@@ -9,7 +9,7 @@ namespace qv {
 void RegisterTrackingModule() {
     ComponentRegistry::instance().Register<Tracking>();
     StateDump::AddSection("tracking", [] {
-        nlohmann::json j = nlohmann::json::object();
+        DumpValue j = DumpValue::object();
         if (Tracking::instance) {
             j["steps"] = Tracking::instance->steps;
         }

@@ -214,7 +214,7 @@ void World::Redo() {
     ApplyState(s);
 }
 
-void World::ResetButton() {
+void World::RequestReset() {
     if (MayUseUI()) {
         Reset();
     }

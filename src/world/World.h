@@ -57,7 +57,8 @@ public:
     static void UndoStackPop();
     static void Undo();
     static void Redo();
-    static void ResetButton();
+    // Reset as the player asks for it: only while the on-screen controls may be used.
+    static void RequestReset();
     static void Reset();
     static bool CanUndo() { return !undoStack.empty(); }
     static bool CanRedo() { return !redoStack.empty(); }

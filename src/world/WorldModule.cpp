@@ -6,7 +6,7 @@
 #include "platform/input/PointerEvents.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/render/Camera.h"
-#include "world/ResetButton.h"
+#include "world/HistoryButtons.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -25,14 +25,14 @@ bool ParseInt(const std::string& word, std::int32_t& out) {
 }
 
 // Every filled cell in cell order, so dumps of the same level compare equal.
-nlohmann::json DumpGrid() {
+DumpValue DumpGrid() {
     std::vector<std::pair<GridPos, Tile*>> cells;
     World::grid().ForEach([&cells](GridPos cell, Tile* t) { cells.emplace_back(cell, t); });
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first.x, a.first.y, a.first.z) <
                std::tie(b.first.x, b.first.y, b.first.z);
     });
-    nlohmann::json out = nlohmann::json::array();
+    DumpValue out = DumpValue::array();
     for (const auto& [cell, t] : cells) {
         out.push_back(
             {{"cell", {cell.x, cell.y, cell.z}}, {"name", t->name()}, {"type", t->typeName()}});
@@ -74,9 +74,9 @@ bool Tap(const std::vector<std::string>& args, std::string& error) {
 } // namespace
 
 void RegisterWorldModule() {
-    ComponentRegistry::instance().Register<ResetButton>();
+    ComponentRegistry::instance().Register<HistoryButtons>();
     StateDump::AddSection("history", [] {
-        return nlohmann::json{{"undo", World::undoStack.size()}, {"redo", World::redoStack.size()}};
+        return DumpValue{{"undo", World::undoStack.size()}, {"redo", World::redoStack.size()}};
     });
     ComponentRegistry::instance().Register<World>();
     ComponentRegistry::instance().Register<Tile>();

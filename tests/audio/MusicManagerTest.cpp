@@ -4,6 +4,7 @@
 #include "audio/AudioVolumes.h"
 #include "audio/SoundEffect.h"
 #include "platform/core/Log.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
 
 #include <gmock/gmock.h>
@@ -245,7 +246,7 @@ TEST_F(MusicManagerTest, DumpSaysTrackVolumeFadeAndEffects) {
     Step();
     m->StartMusic(MusicBiome::TIME);
     Step(5, 0.1f);
-    const auto audio = StateDump::Build()["audio"];
+    const auto audio = ToJson(StateDump::Build())["audio"];
     EXPECT_EQ(audio["track"], "music/tut");
     EXPECT_EQ(audio["queued"], "music/time");
     EXPECT_EQ(audio["fading"], true);

@@ -1,5 +1,6 @@
 #include "input/MarkerFixture.h"
 #include "platform/core/Log.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/scene/SceneLoader.h"
@@ -20,7 +21,7 @@ TEST_F(MarkersModuleTest, InputSectionShowsModesBlockAndMarkers) {
     InputManager::PushMode(InputManager::MENU);
     InputManager::PushMode(static_cast<InputManager::InputMode>(3));
     InputManager::blockedUntil = 0.0f;
-    nlohmann::json input = StateDump::Build()["input"];
+    nlohmann::json input = ToJson(StateDump::Build())["input"];
     EXPECT_EQ(input["modes"], nlohmann::json::parse(R"(["NO_PLAYER_MOVEMENT", "MENU", 3])"));
     EXPECT_EQ(input["blocked"], false);
     EXPECT_EQ(input["markWaiting"], false);
@@ -35,7 +36,7 @@ TEST_F(MarkersModuleTest, InputSectionShowsModesBlockAndMarkers) {
     InputManager::blockedUntil = 0.0f;
     hover->Show(Vec3(0), Vec3(0, 1, 0));
     InputManager::blockedUntil = until;
-    input = StateDump::Build()["input"];
+    input = ToJson(StateDump::Build())["input"];
     EXPECT_EQ(input["modes"], nlohmann::json::parse(R"(["FULL_INTERACTION"])"));
     EXPECT_EQ(input["blocked"], true);
     EXPECT_FLOAT_EQ(input["blockedUntil"].get<float>(), until);

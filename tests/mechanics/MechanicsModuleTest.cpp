@@ -1,6 +1,7 @@
 #include "audio/AudioModule.h"
 #include "mechanics/MechanicsFixture.h"
 #include "platform/core/Scene.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
 #include "platform/physics/Registration.h"
 #include "platform/reflect/ComponentRegistry.h"
@@ -134,7 +135,7 @@ TEST_F(MechanicsModuleTest, TheDumpListsStopsPlatesAndBlocks) {
     AddBlock({0, 1, 0});
     Register();
     p->OnPlayerEnter();
-    const nlohmann::json j = StateDump::Build()["mechanics"];
+    const nlohmann::json j = ToJson(StateDump::Build())["mechanics"];
     const nlohmann::json platforms = {{{"name", "Lift"}, {"stop", 1}, {"moving", true}}};
     const nlohmann::json plates = {
         {{"name", "Plate(3, 0, 0)"}, {"alreadyUsed", true}, {"depressed", true}}};

@@ -4,6 +4,7 @@
 #include "app/Modules.h"
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
 #include "platform/scene/SceneLoader.h"
@@ -57,7 +58,7 @@ protected:
             Step();
         }
     }
-    nlohmann::json Dump() const { return StateDump::Build(); }
+    nlohmann::json Dump() const { return ToJson(StateDump::Build()); }
     Tile* TileNamed(const std::string& name) {
         SceneObject* o = scene().Find(name);
         return o ? o->GetComponent<Tile>() : nullptr;

@@ -4,6 +4,7 @@
 #include "camera/CameraResizer.h"
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
@@ -51,7 +52,7 @@ protected:
             Frame();
         }
     }
-    nlohmann::json Cell() const { return StateDump::Build()["player"]["cell"]; }
+    nlohmann::json Cell() const { return ToJson(StateDump::Build())["player"]["cell"]; }
     // The screen point of the top of a tile next to the player, one the player could walk to.
     Vec2 NeighbourOnScreen() const {
         const Tile* here = Player::instance->TryGetCurrentTile();
@@ -108,7 +109,7 @@ TEST_F(ScreenInputScenario, AShortCameraDragFromATileNeverWalks) {
             Frame([] { Input::InjectMouseButton(false); });
         }
         Wait(1.5f); // the snap back, and any walk there would have been
-        const auto dump = StateDump::Build();
+        const auto dump = ToJson(StateDump::Build());
         EXPECT_EQ(dump["player"]["cell"], start_) << c.what;
         EXPECT_EQ(dump["history"]["undo"], 0) << c.what;
         EXPECT_EQ(dump["camera"]["step"], 0) << c.what;
@@ -122,7 +123,7 @@ TEST_F(ScreenInputScenario, AShortCameraDragFromATileNeverWalks) {
     Frame([] { Input::InjectMouseButton(false); });
     Wait(1.5f);
     EXPECT_NE(Cell(), start_);
-    EXPECT_EQ(StateDump::Build()["history"]["undo"], 1);
+    EXPECT_EQ(ToJson(StateDump::Build())["history"]["undo"], 1);
 }
 
 TEST_F(ScreenInputScenario, LiftingOneFingerAfterAPinchNeitherTurnsNorWalks) {
@@ -138,7 +139,7 @@ TEST_F(ScreenInputScenario, LiftingOneFingerAfterAPinchNeitherTurnsNorWalks) {
             Input::InjectTouch(1, TouchPhase::Moved, other + Vec2(20.0f * i, 0));
         });
     }
-    const auto zoom = StateDump::Build()["camera"]["zoom"];
+    const auto zoom = ToJson(StateDump::Build())["camera"]["zoom"];
     EXPECT_LT(zoom["size"].get<float>(), zoom["fullSize"].get<float>());
 
     // The second finger lifts; the first goes on moving.
@@ -156,7 +157,7 @@ TEST_F(ScreenInputScenario, LiftingOneFingerAfterAPinchNeitherTurnsNorWalks) {
     EXPECT_FALSE(CameraRotation::instance->rotating);
     Frame([&] { Input::InjectTouch(0, TouchPhase::Ended, Input::GetTouch(0).position); });
     Wait(2.5f); // the view glides back
-    const auto dump = StateDump::Build();
+    const auto dump = ToJson(StateDump::Build());
     EXPECT_EQ(dump["player"]["cell"], start_);
     EXPECT_EQ(dump["history"]["undo"], 0);
     EXPECT_EQ(dump["camera"]["step"], 0);

@@ -1,5 +1,6 @@
 #include "input/MarkerFixture.h"
 #include "platform/core/Log.h"
+#include "platform/debug/DumpJson.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
 #include "platform/input/Input.h"
@@ -193,7 +194,7 @@ TEST_F(WorldModuleTest, TapRefusesMissingTilesAndMalformedCells) {
 
 TEST_F(WorldModuleTest, GridSectionListsEveryCellInOrderWithNameAndType) {
     row[1]->gameObject()->SetName("Bridge");
-    const nlohmann::json grid = StateDump::Build()["grid"];
+    const nlohmann::json grid = ToJson(StateDump::Build())["grid"];
     const nlohmann::json expected = nlohmann::json::parse(R"json([
         {"cell": [0, 0, 0], "name": "Tile(0, 0, 0)", "type": "Tile"},
         {"cell": [1, 0, 0], "name": "Bridge", "type": "Tile"},

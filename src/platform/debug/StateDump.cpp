@@ -2,8 +2,8 @@
 
 namespace qv {
 
-nlohmann::json StateDump::Build() {
-    nlohmann::json out = nlohmann::json::object();
+DumpValue StateDump::Build() {
+    DumpValue out = DumpValue::object();
     for (auto& [name, fn] : sections_) {
         out[name] = fn();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/Version.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -116,6 +117,10 @@ DateTime Device::UtcNow() {
     std::tm t{};
     gmtime_r(&now, &t);
     return FromTm(t);
+}
+
+std::string Application::version() {
+    return QV_VERSION;
 }
 
 void Application::Quit() {

@@ -76,7 +76,7 @@ private:
 
 class Application {
 public:
-    static std::string version() { return QV_VERSION; }
+    static std::string version();
     static void Quit();
     // Opens a web link in the user's browser; only http and https links are opened.
     static bool OpenURL(const std::string& url);

@@ -9,8 +9,8 @@ namespace qv {
 class Button;
 class Image;
 
-class ResetButton : public Component {
-    QV_COMPONENT(ResetButton)
+class HistoryButtons : public Component {
+    QV_COMPONENT(HistoryButtons)
 public:
     Handle<Button> btnUndo;
     Handle<Button> btnRedo;

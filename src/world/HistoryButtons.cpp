@@ -1,4 +1,4 @@
-#include "world/ResetButton.h"
+#include "world/HistoryButtons.h"
 
 #include "platform/input/Input.h"
 #include "platform/reflect/FieldVisitor.h"
@@ -21,37 +21,37 @@ void Show(const Handle<Button>& b, const Handle<Image>& img, bool on) {
 
 } // namespace
 
-void ResetButton::Reflect(FieldVisitor& v) {
+void HistoryButtons::Reflect(FieldVisitor& v) {
     QV_FIELD(v, btnUndo);
     QV_FIELD(v, btnRedo);
     QV_FIELD(v, btnReset);
 }
 
-void ResetButton::Awake() {
+void HistoryButtons::Awake() {
     const auto wire = [this](const Handle<Button>& b, Handle<Image>& img,
-                             void (ResetButton::*fn)()) {
+                             void (HistoryButtons::*fn)()) {
         if (!b) {
             return;
         }
         img = b->gameObject()->GetComponent<Image>();
         b->onClick.AddListener([this, fn] { (this->*fn)(); });
     };
-    wire(btnUndo, undoImg, &ResetButton::Undo);
-    wire(btnRedo, redoImg, &ResetButton::Redo);
-    wire(btnReset, resetImg, &ResetButton::Reset);
+    wire(btnUndo, undoImg, &HistoryButtons::Undo);
+    wire(btnRedo, redoImg, &HistoryButtons::Redo);
+    wire(btnReset, resetImg, &HistoryButtons::Reset);
 }
 
-void ResetButton::Undo() {
+void HistoryButtons::Undo() {
     World::Undo();
 }
-void ResetButton::Redo() {
+void HistoryButtons::Redo() {
     World::Redo();
 }
-void ResetButton::Reset() {
-    World::ResetButton();
+void HistoryButtons::Reset() {
+    World::RequestReset();
 }
 
-void ResetButton::Update() {
+void HistoryButtons::Update() {
     Show(btnUndo, undoImg, World::CanUndo());
     Show(btnRedo, redoImg, World::CanRedo());
     Show(btnReset, resetImg, World::CanUndo());
@@ -62,7 +62,7 @@ void ResetButton::Update() {
         World::Redo();
     }
     if (World::CanUndo() && Input::GetKeyDown(Key::T)) {
-        World::ResetButton();
+        World::RequestReset();
     }
 }
 
