@@ -21,14 +21,14 @@ namespace qv {
 
 namespace {
 
-nlohmann::json Position(const Vec3& p) {
-    return {p.x, p.y, p.z};
+DumpValue Position(const Vec3& p) {
+    return DumpValue::array({p.x, p.y, p.z});
 }
 
 // Where the moving scenery stands, so two runs of one script can be compared.
-nlohmann::json DumpScenery() {
-    nlohmann::json layers = nlohmann::json::array(), props = nlohmann::json::array();
-    nlohmann::json stars = nlohmann::json::array();
+DumpValue DumpScenery() {
+    DumpValue layers = DumpValue::array(), props = DumpValue::array();
+    DumpValue stars = DumpValue::array();
     Engine* engine = Engine::current();
     if (engine) {
         for (MovingBackground* m : engine->FindObjectsOfType<MovingBackground>()) {
@@ -40,7 +40,7 @@ nlohmann::json DumpScenery() {
                              {"position", Position(f->transform().position())}});
         }
         for (Starskye* s : engine->FindObjectsOfType<Starskye>()) {
-            nlohmann::json field = nlohmann::json::array();
+            DumpValue field = DumpValue::array();
             for (const auto& star : s->stars) {
                 if (star) {
                     field.push_back(Position(star->transform().position()));
@@ -49,10 +49,12 @@ nlohmann::json DumpScenery() {
             stars.push_back({{"name", s->gameObject()->path()}, {"stars", field}});
         }
     }
-    return {{"reducedMotion", ReducedMotion::enabled()},
-            {"layers", layers},
-            {"props", props},
-            {"starFields", stars}};
+    DumpValue out = DumpValue::object();
+    out["reducedMotion"] = ReducedMotion::enabled();
+    out["layers"] = std::move(layers);
+    out["props"] = std::move(props);
+    out["starFields"] = std::move(stars);
+    return out;
 }
 
 } // namespace
