@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace qv {
@@ -70,16 +71,9 @@ int Run(const Options& o) {
         }
     }
 
-    // Sound: the audio device in a window, a silent mixer with the same timing otherwise.
-    std::unique_ptr<Mixer> mixer;
-    if (!o.headless) {
-        std::string why;
-        mixer = CreateSdlMixer(&why);
-        if (!mixer) {
-            Log::Info("no sound: " + why);
-        }
-    }
-    Mixer::Install(mixer ? std::move(mixer) : CreateNullMixer());
+    // Sound: the audio device in a window, a silent mixer with the same timing otherwise. The
+    // device opens in the background, as its driver may take a while.
+    Mixer::Install(o.headless ? CreateNullMixer() : OpenSdlMixerInBackground());
     struct MixerOff {
         ~MixerOff() { Mixer::Install(nullptr); }
     } mixerOff;
@@ -116,6 +110,7 @@ int Run(const Options& o) {
     engine.AddHook(FramePhase::Input, [&] {
         Input::BeginFrame();
         render->PollEvents();
+        Mixer::current().Update();
         if (scriptActive && !script.Tick()) {
             Log::Error(script.error());
             exitCode = 2;
@@ -147,6 +142,8 @@ int Run(const Options& o) {
     // Headless without --frames: until the script ends, or a single frame without one.
     const int frameLimit = o.frames >= 0 ? o.frames : (o.headless && !scriptActive ? 1 : -1);
     int frames = 0;
+    // bench/startup.py times the start from launch to the first line, the exit from the last.
+    const bool reportFirstFrame = std::getenv("QV_BENCH_FIRST_FRAME") != nullptr;
     auto last = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && !render->closeRequested()) {
         if (frameLimit >= 0 && frames >= frameLimit) {
@@ -165,6 +162,14 @@ int Run(const Options& o) {
         }
         engine.Frame(step);
         ++frames;
+        if (frames == 1 && reportFirstFrame) {
+            std::puts("first frame");
+            std::fflush(stdout);
+        }
+    }
+    if (reportFirstFrame) {
+        std::puts("last frame");
+        std::fflush(stdout);
     }
 
     if (!o.screenshot.empty()) {

@@ -163,6 +163,32 @@ TEST_F(WindowRenderTest, CaptureThroughAnImagePassKeepsItsAlpha) {
     EXPECT_TRUE(Near(clear.GetPixel(160, 120), Color(1, 0, 0, 1)));
 }
 
+// Frames go straight to the window until a pass on its camera needs the screen picture; the
+// screenshot shows the right frame either way, and switching back and forth keeps it right.
+TEST_F(WindowRenderTest, FullScreenPassOnTheWindowCameraAndBack) {
+    Camera* cam = IsoCamera();
+    cam->backgroundColor = Color(0.2f, 0.4f, 0.6f, 1.0f);
+    Cube(Vec3(0.0f), Color(1, 0, 0, 1));
+    auto* pass = cam->gameObject()->AddComponent<ImagePass>();
+    pass->material = std::make_shared<Material>(*RenderResources::GetMaterial("Blend"));
+    pass->material->SetFloat("_blend", 1.0f);
+    const Vec3 c(0.2f, 0.4f, 0.6f);
+    const float grey = glm::dot(c, Vec3(0.299f, 0.587f, 0.114f));
+    const Color sepia(glm::mix(c, Vec3(grey * 1.07f, grey * 0.95f, grey * 0.78f), 0.6f), 1.0f);
+    const Vec3 corner(5, 5, 0);
+    for (int round = 0; round < 2; ++round) {
+        pass->SetEnabled(false);
+        auto plain = Frame("plain.png");
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(Near(ScreenPixel(*plain, corner), Color(0.2f, 0.4f, 0.6f, 1.0f))) << round;
+        EXPECT_TRUE(Near(WorldPixel(*plain, *cam, Vec3(0.0f, 0.5f, 0.0f)), Color(1, 0, 0, 1)));
+        pass->SetEnabled(true);
+        auto passed = Frame("pass.png");
+        ASSERT_TRUE(passed);
+        EXPECT_TRUE(Near(ScreenPixel(*passed, corner), sepia)) << round;
+    }
+}
+
 TEST_F(WindowRenderTest, UiDrawsOverCamerasWithTexturesAndClipping) {
     IsoCamera();
     // A second camera draws a green cube into a render texture that the UI shows.

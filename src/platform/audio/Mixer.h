@@ -12,6 +12,9 @@ class Mixer {
 public:
     virtual ~Mixer() = default;
 
+    // Called once a frame by the runner, for work a mixer finishes later (a device opening in
+    // the background); optional.
+    virtual void Update() {}
     // Gets a clip ready to play without delay (decoding it, say); optional.
     virtual void Preload(const AudioClip&) {}
     // Starts the clip on a new voice at volume 0..1; returns the voice (above 0), or 0 when it

@@ -42,6 +42,9 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Only for components whose transform is watched (Transform::AddWatch): the object's world
+    // placement changed.
+    virtual void TransformMoved() {}
 
 private:
     friend class SceneObject;

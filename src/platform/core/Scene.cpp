@@ -48,7 +48,7 @@ SceneObject* Scene::Find(std::string_view path) const {
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (Transform* r : roots_) {
-        if (r->gameObject()->name() == head) {
+        if (r->gameObject()->alive() && r->gameObject()->name() == head) {
             if (Transform* t = r->Find(rest)) {
                 return t->gameObject();
             }
@@ -61,7 +61,7 @@ void Scene::Activate() {
     suspended_ = false;
     for (size_t i = 0; i < objects_.size(); ++i) {
         SceneObject* o = objects_[i].get();
-        if (!o || !o->activeInHierarchy()) {
+        if (!o || !o->alive() || !o->activeInHierarchy()) {
             continue;
         }
         for (size_t k = 0; k < o->components_.size(); ++k) {
@@ -102,7 +102,8 @@ void Scene::MoveRootTo(SceneObject* root, Scene& target) {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
     auto moveList = [&](std::vector<Component*>& from, std::vector<Component*>& to) {
         for (Component*& c : from) {
-            if (c && inTree.count(c->owner_)) {
+            // A destroyed component waits for this scene's sweep, which frees it.
+            if (c && c->alive() && inTree.count(c->owner_)) {
                 to.push_back(c);
                 c = nullptr;
             }
@@ -147,15 +148,18 @@ void Scene::DestroyImmediate(Component* c) {
     if (c->awoken_) {
         c->OnDestroy();
     }
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    c->MarkDead();
+    // The scene's lists still point at it until the next sweep, so it stays allocated till then.
     auto& list = owner->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }),
-               list.end());
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        graveyard_.push_back(std::move(*it));
+        list.erase(it);
+    }
     needsCompact_ = true;
 }
 
-void Scene::DestroyTree(SceneObject* root) {
+void Scene::DestroyTree(SceneObject* root, bool detachRoot) {
     std::vector<SceneObject*> tree;
     std::vector<Transform*> stack{&root->transform_};
     while (!stack.empty()) {
@@ -179,46 +183,38 @@ void Scene::DestroyTree(SceneObject* root) {
             }
         }
     }
-    std::unordered_set<const void*> dead;
     for (SceneObject* o : tree) {
-        dead.insert(o);
         for (auto& c : o->components_) {
-            dead.insert(c.get());
             c->MarkDead();
         }
         o->MarkDead();
     }
-    root->DetachFromParent();
+    // Dead objects leave the scene's lists in one sweep (Compact), not one scan per tree, so
+    // tearing down many roots stays linear. A root left in roots_ is swept by the caller.
+    if (root->transform_.parent_ || detachRoot) {
+        root->DetachFromParent();
+    } else {
+        needsRootSweep_ = true;
+    }
     root->transform_.parent_ = nullptr;
-    for (Component*& c : components_) {
-        if (c && dead.count(c)) {
-            c = nullptr;
-        }
-    }
-    for (Component*& c : pendingStart_) {
-        if (c && dead.count(c)) {
-            c = nullptr;
-        }
-    }
-    for (auto& up : objects_) {
-        if (up && dead.count(up.get())) {
-            up.reset();
-        }
-    }
     needsCompact_ = true;
 }
 
 void Scene::DestroyAll() {
-    // Roots one by one; a destroy callback may queue or create others.
+    // Roots one by one; a destroy callback may queue or create others. Nothing is freed until
+    // the sweep, so the copy of the roots stays readable whatever the callbacks destroy.
+    ++compactHold_;
     for (int guard = 0; guard < 8 && !roots_.empty(); ++guard) {
         const auto roots = roots_;
         for (Transform* r : roots) {
             if (r->gameObject()->alive()) {
-                DestroyTree(r->gameObject());
+                DestroyTree(r->gameObject(), false);
             }
         }
-        Compact();
+        SweepRoots();
     }
+    --compactHold_;
+    Compact();
     destroyObjects_.clear();
     destroyComponents_.clear();
 }
@@ -240,7 +236,7 @@ template <class F> void Scene::ForEachRunning(F&& fn) {
     const size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && !c->destroyQueued_ && c->isActiveAndEnabled()) {
+        if (c && c->started_ && !c->destroyQueued_ && c->alive() && c->isActiveAndEnabled()) {
             fn(c);
         }
     }
@@ -256,6 +252,7 @@ void Scene::RunLateUpdates() {
 
 void Scene::FlushDestroyQueue() {
     // Destroy callbacks may queue more; drain until quiet.
+    ++compactHold_;
     for (int guard = 0; guard < 8 && (!destroyComponents_.empty() || !destroyObjects_.empty());
          ++guard) {
         auto comps = std::move(destroyComponents_);
@@ -269,23 +266,40 @@ void Scene::FlushDestroyQueue() {
         destroyObjects_.clear();
         for (auto& h : objs) {
             if (SceneObject* o = h.get()) {
-                DestroyTree(o);
+                DestroyTree(o, false);
             }
         }
+        SweepRoots();
     }
+    --compactHold_;
     Compact();
 }
 
+void Scene::SweepRoots() {
+    if (needsRootSweep_) {
+        needsRootSweep_ = false;
+        roots_.erase(std::remove_if(roots_.begin(), roots_.end(),
+                                    [](Transform* t) { return !t->gameObject()->alive(); }),
+                     roots_.end());
+    }
+}
+
 void Scene::Compact() {
-    if (!needsCompact_) {
+    if (!needsCompact_ || compactHold_ > 0) {
         return;
     }
     needsCompact_ = false;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+    SweepRoots();
+    // Components first: checking them reads memory that freeing their objects releases.
+    auto dead = [](Component* c) { return !c || !c->alive(); };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), dead),
                       components_.end());
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
                         pendingStart_.end());
-    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const auto& o) { return !o || !o->alive(); }),
+                   objects_.end());
+    graveyard_.clear();
 }
 
 void Destroy(SceneObject* o) {

@@ -81,7 +81,12 @@ private:
     // added meanwhile wait for the next frame.
     template <class F> void ForEachRunning(F&& fn);
     void ForgetObject(SceneObject* o);
-    void DestroyTree(SceneObject* o);
+    // Marks a tree dead after its callbacks; a root stays in roots_ until SweepRoots unless
+    // detachRoot.
+    void DestroyTree(SceneObject* o, bool detachRoot = true);
+    void SweepRoots();
+    // Drops dead objects and components from the lists and frees them; held while a teardown
+    // is still reading them.
     void Compact();
 
     Engine* engine_;
@@ -90,12 +95,15 @@ private:
     int buildIndex_;
     bool suspended_ = false;
     bool needsCompact_ = false;
+    bool needsRootSweep_ = false;
+    int compactHold_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
     std::vector<Handle<SceneObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
+    std::vector<std::unique_ptr<Component>> graveyard_; // destroyed, freed by the next Compact
 };
 
 // Deferred destruction at the end of the frame, wherever the object lives.

@@ -63,6 +63,14 @@ void SceneObject::DetachFromParent() {
     list.erase(std::remove(list.begin(), list.end(), &transform_), list.end());
 }
 
+void SceneObject::TransformMoved() {
+    for (auto& c : components_) {
+        if (c->alive()) {
+            c->TransformMoved();
+        }
+    }
+}
+
 void SceneObject::AttachToParent() {
     if (transform_.parent_) {
         SceneObject* p = transform_.parent_->gameObject();

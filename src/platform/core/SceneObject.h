@@ -115,6 +115,8 @@ private:
 
     void DetachFromParent();
     void AttachToParent();
+    // The world placement changed (this transform or a parent moved); tells the components.
+    void TransformMoved();
     std::vector<Transform*>& SiblingRoots();
     // Runs enable/disable callbacks after the hierarchy activity may have changed.
     void HierarchyActiveChanged(bool wasActive);

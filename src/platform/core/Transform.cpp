@@ -21,11 +21,13 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 void Transform::SetRotation(const Quat& q) {
     localRotation_ =
         parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    Changed();
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -54,15 +56,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Quat wr = rotation();
     const Vec3 ws = lossyScale();
     const bool wasActive = owner_->activeInHierarchy();
+    AddToParentsWatch(-watchedBelow_);
     owner_->DetachFromParent();
     parent_ = newParent;
     owner_->AttachToParent();
+    AddToParentsWatch(watchedBelow_);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
         localScale_ = ws / glm::max(glm::abs(ps), Vec3(1e-9f)) * glm::sign(ps);
     }
+    Changed();
     owner_->HierarchyActiveChanged(wasActive);
 }
 
@@ -121,6 +126,37 @@ Transform* Transform::root() {
         t = t->parent_;
     }
     return t;
+}
+
+void Transform::AddWatch() {
+    ++watched_;
+    ++watchedBelow_;
+    AddToParentsWatch(1);
+}
+
+void Transform::RemoveWatch() {
+    if (watched_ > 0) {
+        --watched_;
+        --watchedBelow_;
+        AddToParentsWatch(-1);
+    }
+}
+
+void Transform::AddToParentsWatch(int n) {
+    for (Transform* t = parent_; t; t = t->parent_) {
+        t->watchedBelow_ += n;
+    }
+}
+
+void Transform::NotifyMoved() {
+    if (watched_ > 0) {
+        owner_->TransformMoved();
+    }
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]->watchedBelow_ > 0) {
+            children_[i]->NotifyMoved();
+        }
+    }
 }
 
 bool Transform::IsChildOf(const Transform* other) const {

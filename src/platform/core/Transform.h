@@ -19,11 +19,23 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Changed();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Changed();
+    }
     Vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation_ = EulerToQuat(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation_ = EulerToQuat(e);
+        Changed();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -57,7 +69,20 @@ public:
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
+    // Caches of world placement (the ray cast tree) watch the transforms they depend on: after
+    // a change to a watched transform or to any of its parents, the components of each watched
+    // transform below hear TransformMoved. Unwatched subtrees cost one test per change.
+    void AddWatch();
+    void RemoveWatch();
+
 private:
+    void Changed() {
+        if (watchedBelow_ > 0) {
+            NotifyMoved();
+        }
+    }
+    void NotifyMoved();
+    void AddToParentsWatch(int n);
     friend class SceneObject;
     friend class Scene;
     SceneObject* owner_;
@@ -66,6 +91,8 @@ private:
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    int watched_ = 0;      // watches on this transform
+    int watchedBelow_ = 0; // watches on this transform and everything below it
 };
 
 } // namespace qv

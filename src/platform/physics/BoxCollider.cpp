@@ -14,6 +14,25 @@ void BoxCollider::Reflect(FieldVisitor& v) {
     QV_FIELD(v, size);
 }
 
+bool BoxCollider::WorldBounds(Vec3& lo, Vec3& hi) const {
+    const Mat4 toWorld = transform().localToWorldMatrix();
+    const Vec3 c = Vec3(toWorld * Vec4(center, 1.0f));
+    const glm::mat3 linear(toWorld);
+    const Vec3 half = glm::abs(size) * 0.5f;
+    Vec3 extent(0.0f);
+    for (int a = 0; a < 3; ++a) {
+        extent += glm::abs(linear[a]) * half[a];
+    }
+    // Room for the surface tolerance and for rounding in the exact test, so the bounds never
+    // cut off a hit.
+    const float m = glm::max(glm::max(std::abs(c.x), std::abs(c.y)), std::abs(c.z)) +
+                    glm::max(glm::max(extent.x, extent.y), extent.z);
+    const Vec3 pad(2.0f * kSurfaceTolerance + 1e-5f * m);
+    lo = c - extent - pad;
+    hi = c + extent + pad;
+    return true;
+}
+
 bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const {
     const Mat4 toWorld = transform().localToWorldMatrix();
     const glm::mat3 linear(toWorld);

@@ -16,6 +16,7 @@ public:
     // A ray that starts inside the box (deeper than kSurfaceTolerance) does not hit it; one that
     // starts on its surface and goes in hits it at distance 0.
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+    bool WorldBounds(Vec3& lo, Vec3& hi) const override;
 
     // How far inside a surface a ray may start and still count as starting on it, in world units.
     static constexpr float kSurfaceTolerance = 1e-4f;

@@ -1,6 +1,6 @@
 #include "platform/physics/Physics.h"
 
-#include "platform/core/SceneObject.h"
+#include "platform/physics/ColliderTree.h"
 
 #include <cmath>
 
@@ -19,24 +19,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int la
     if (!(maxDistance >= 0.0f)) {
         return false;
     }
-    bool found = false;
-    RaycastHit best;
-    for (const Collider* c : Collider::enabledColliders()) {
-        const int layer = c->gameObject()->layer;
-        if (layer < 0 || layer > 31 || (layerMask & (1 << layer)) == 0) {
-            continue;
-        }
-        RaycastHit h;
-        if (c->Raycast(ray, found ? best.distance : maxDistance, h) &&
-            (!found || h.distance < best.distance)) {
-            best = h;
-            found = true;
-        }
-    }
-    if (found) {
-        hit = best;
-    }
-    return found;
+    return ColliderTree::Raycast(ray, hit, maxDistance, layerMask);
 }
 
 } // namespace qv

@@ -1,6 +1,6 @@
 #pragma once
-// Ray casts against the colliders of every loaded scene. Transforms are read live at each cast:
-// moving, rotating or re-parenting an object is seen by the next cast at once.
+// Ray casts against the colliders of every loaded scene, through a tree of their bounds (see
+// ColliderTree): moving, rotating or re-parenting an object is seen by the next cast at once.
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 
@@ -26,8 +26,8 @@ public:
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers);
 
-    // Colliders read transforms live, so there is never anything to bring up to date; kept so
-    // game code can say where it relies on moved objects being seen.
+    // Colliders hear every move of their transforms, so there is never anything to bring up to
+    // date; kept so game code can say where it relies on moved objects being seen.
     static void SyncTransforms() {}
 };
 

@@ -33,6 +33,16 @@ protected:
     void OnDestroy() override { calls.push_back(tagName + ".OnDestroy"); }
 };
 
+// Runs a callback when destroyed.
+class Probe : public Component {
+    QV_COMPONENT(Probe)
+public:
+    std::function<void()> onDestroy;
+
+protected:
+    void OnDestroy() override { onDestroy(); }
+};
+
 Recorder* AddRecorder(SceneObject* o, const std::string& tag) {
     auto r = std::make_unique<Recorder>();
     r->tagName = tag;
@@ -149,6 +159,66 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     Step();
     EXPECT_EQ(calls, (std::vector<std::string>{"B.Start", "A.Update", "B.Update", "A.LateUpdate",
                                                "B.LateUpdate"}));
+}
+
+// Teardown destroys roots in one sweep; a destroy callback that destroys, finds or creates
+// other objects meanwhile must see only live ones and free nothing it still reads.
+TEST_F(LifecycleTest, DestroyCallbacksDuringTeardownSeeOnlyLiveObjects) {
+    std::vector<Handle<SceneObject>> roots;
+    for (auto name : {"A", "B", "C", "D"}) {
+        SceneObject* o = scene().CreateObject(name);
+        AddRecorder(o, name);
+        roots.emplace_back(o);
+    }
+    std::vector<std::string> seen;
+    // A's OnDestroy runs first: it destroys C at once and looks the others up.
+    auto probe = std::make_unique<Probe>();
+    Probe* p = probe.get();
+    scene().Find("A")->AttachComponent(std::move(probe));
+    p->onDestroy = [&] {
+        scene().DestroyImmediate(scene().Find("C"));
+        for (auto name : {"A", "B", "C", "D"}) {
+            seen.push_back(scene().Find(name) ? name : "-");
+        }
+        seen.push_back(scene().FindObjectOfType<Recorder>() ? "found" : "none");
+    };
+    Step();
+    calls.clear();
+    engine().SetActiveScene(std::make_unique<Scene>(&engine(), "Next"));
+    // A is still there during its own OnDestroy; C is gone at once.
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "-", "D", "found"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"A.OnDisable", "A.OnDestroy", "C.OnDisable",
+                                               "C.OnDestroy", "B.OnDisable", "B.OnDestroy",
+                                               "D.OnDisable", "D.OnDestroy"}));
+    for (const auto& h : roots) {
+        EXPECT_FALSE(h);
+    }
+}
+
+TEST_F(LifecycleTest, ManyRootsDestroyedInOneFrameLeaveTheOthersInOrder) {
+    std::vector<SceneObject*> all;
+    for (int i = 0; i < 50; ++i) {
+        all.push_back(scene().CreateObject("O" + std::to_string(i)));
+        AddRecorder(all.back(), std::to_string(i));
+    }
+    Step();
+    for (int i = 0; i < 50; i += 2) {
+        Destroy(all[static_cast<size_t>(i)]);
+    }
+    Step();
+    calls.clear();
+    Step();
+    std::vector<std::string> expected;
+    for (int i = 1; i < 50; i += 2) {
+        expected.push_back(std::to_string(i) + ".Update");
+    }
+    for (int i = 1; i < 50; i += 2) {
+        expected.push_back(std::to_string(i) + ".LateUpdate");
+    }
+    EXPECT_EQ(calls, expected);
+    ASSERT_EQ(scene().roots().size(), 25u);
+    EXPECT_EQ(scene().roots().front()->gameObject()->name(), "O1");
+    EXPECT_EQ(scene().objectCount(), 25u);
 }
 
 TEST_F(LifecycleTest, KeptObjectsSurviveASceneChange) {

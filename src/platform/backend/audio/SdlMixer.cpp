@@ -1,12 +1,19 @@
 #include "platform/backend/audio/SdlMixer.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/NullMixer.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace qv {
@@ -14,6 +21,44 @@ namespace qv {
 namespace {
 
 constexpr int kFirstChannels = 32;
+
+// Closing the device waits for its thread to play out a buffer or two (tens of milliseconds),
+// and quitting SDL's audio waits for its device watch; neither should hold up quitting the
+// game. The device closes on a thread of its own, which the next open waits for, and the audio
+// subsystem stays up until the process ends. Allocated once and never freed, so a close still
+// running at exit touches nothing destroyed.
+struct Closing {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool running = false;
+};
+
+Closing& closing() {
+    static Closing* c = new Closing;
+    return *c;
+}
+
+void WaitForClose() {
+    Closing& c = closing();
+    std::unique_lock lock(c.mutex);
+    c.done.wait(lock, [&] { return !c.running; });
+}
+
+void CloseInBackground() {
+    Closing& c = closing();
+    {
+        std::unique_lock lock(c.mutex);
+        c.done.wait(lock, [&] { return !c.running; });
+        c.running = true;
+    }
+    std::thread([] {
+        Mix_CloseAudio();
+        Closing& state = closing();
+        std::lock_guard lock(state.mutex);
+        state.running = false;
+        state.done.notify_all();
+    }).detach();
+}
 
 class SdlMixer final : public Mixer {
 public:
@@ -24,8 +69,7 @@ public:
                 Mix_FreeChunk(chunk);
             }
         }
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        CloseInBackground();
     }
 
     void Preload(const AudioClip& clip) override { Chunk(clip); }
@@ -103,7 +147,153 @@ private:
     int next_ = 1;
 };
 
+// Opens the device on a worker thread and plays silently with the right timing until then; all
+// SDL_mixer calls stay on the main thread, in Update and the voice calls after it.
+class BackgroundMixer final : public Mixer {
+public:
+    explicit BackgroundMixer(std::function<void()> beforeOpen)
+        : beforeOpen_(std::move(beforeOpen)), opener_([this] { Open(); }) {}
+
+    ~BackgroundMixer() override { opener_.join(); }
+
+    void Update() override {
+        if (opening_ && done_.load(std::memory_order_acquire)) {
+            opening_ = false;
+            Adopt();
+        }
+    }
+
+    void Preload(const AudioClip& clip) override {
+        Update();
+        if (device_) {
+            device_->Preload(clip);
+        } else if (opening_) {
+            preload_.push_back(clip);
+        }
+    }
+
+    int Play(const AudioClip& clip, float volume, bool loop) override {
+        Update();
+        // Finished voices are dropped here, so a long run does not collect them.
+        for (auto it = voices_.begin(); it != voices_.end();) {
+            it = IsPlaying(it->first) ? std::next(it) : voices_.erase(it);
+        }
+        const int id = next_++;
+        Voice& v = voices_[id];
+        if (device_) {
+            v.device = device_->Play(clip, volume, loop);
+            if (!v.device) {
+                voices_.erase(id);
+                return 0;
+            }
+        } else {
+            v.silent = silent_.Play(clip, volume, loop);
+            if (opening_) {
+                v.waiting = std::make_unique<AudioClip>(clip);
+                v.volume = volume;
+                v.loop = loop;
+            }
+        }
+        return id;
+    }
+
+    void SetVolume(int voice, float volume) override {
+        if (Voice* v = Find(voice)) {
+            v->volume = volume;
+            v->device ? device_->SetVolume(v->device, volume)
+                      : silent_.SetVolume(v->silent, volume);
+        }
+    }
+
+    void Stop(int voice) override {
+        if (Voice* v = Find(voice)) {
+            v->device ? device_->Stop(v->device) : silent_.Stop(v->silent);
+            voices_.erase(voice);
+        }
+    }
+
+    bool IsPlaying(int voice) const override {
+        const auto it = voices_.find(voice);
+        if (it == voices_.end()) {
+            return false;
+        }
+        const Voice& v = it->second;
+        return v.device ? device_->IsPlaying(v.device) : silent_.IsPlaying(v.silent);
+    }
+
+private:
+    struct Voice {
+        int device = 0;                     // on the device, once it is open
+        int silent = 0;                     // in the silent timing, before that
+        std::unique_ptr<AudioClip> waiting; // to start on the device when it opens
+        float volume = 1.0f;
+        bool loop = false;
+    };
+
+    Voice* Find(int voice) {
+        const auto it = voices_.find(voice);
+        return it == voices_.end() ? nullptr : &it->second;
+    }
+
+    // On the worker thread: SDL's device watch makes this wait up to a tenth of a second.
+    void Open() {
+        if (beforeOpen_) {
+            beforeOpen_();
+        }
+        std::string why;
+        device_pending_ = CreateSdlMixer(&why);
+        why_ = why;
+        done_.store(true, std::memory_order_release);
+    }
+
+    // On the main thread: the device takes over the voices that are still due.
+    void Adopt() {
+        if (!device_pending_) {
+            Log::Info("no sound: " + why_);
+            for (auto& [id, v] : voices_) {
+                v.waiting.reset();
+            }
+            preload_.clear();
+            return;
+        }
+        device_ = std::move(device_pending_);
+        for (const AudioClip& clip : preload_) {
+            device_->Preload(clip);
+        }
+        preload_.clear();
+        for (auto it = voices_.begin(); it != voices_.end();) {
+            Voice& v = it->second;
+            if (v.waiting && silent_.IsPlaying(v.silent)) {
+                v.device = device_->Play(*v.waiting, v.volume, v.loop);
+            }
+            silent_.Stop(v.silent);
+            it = v.device ? std::next(it) : voices_.erase(it);
+        }
+    }
+
+    // Real time, as the device keeps it, whatever the engine's clock.
+    NullMixer silent_{[] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }};
+    std::map<int, Voice> voices_;
+    std::vector<AudioClip> preload_;
+    std::unique_ptr<Mixer> device_;
+    int next_ = 1;
+    bool opening_ = true;
+    // Written by the worker before done_ is set, read by the main thread after.
+    std::unique_ptr<Mixer> device_pending_;
+    std::string why_;
+    std::atomic<bool> done_{false};
+    std::function<void()> beforeOpen_;
+    std::thread opener_; // last: starts once everything above exists
+};
+
 } // namespace
+
+std::unique_ptr<Mixer> OpenSdlMixerInBackground(std::function<void()> beforeOpen) {
+    return std::make_unique<BackgroundMixer>(std::move(beforeOpen));
+}
 
 std::unique_ptr<Mixer> CreateSdlMixer(std::string* error) {
     const auto fail = [&](const std::string& why) -> std::unique_ptr<Mixer> {
@@ -112,6 +302,7 @@ std::unique_ptr<Mixer> CreateSdlMixer(std::string* error) {
         }
         return nullptr;
     };
+    WaitForClose();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(std::string("no audio: ") + SDL_GetError());
     }

@@ -3,6 +3,7 @@
 // on first use, and kept while the mixer lives.
 #include "platform/audio/Mixer.h"
 
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -11,5 +12,12 @@ namespace qv {
 // device, as in CI, or a driver that fails). Install the result with Mixer::Install, and install
 // null again before SDL shuts down.
 std::unique_ptr<Mixer> CreateSdlMixer(std::string* error);
+
+// The same device, opened on a worker thread so that a slow driver never holds up the first
+// frame. Until it is open (and for good when it cannot open) voices play silently with the
+// timing of the null mixer; those still playing when it opens move onto it. Update, once a
+// frame, takes the device over, or logs "no sound: " and the reason. The worker runs
+// `beforeOpen` first, if given (tests hold the opening back with it).
+std::unique_ptr<Mixer> OpenSdlMixerInBackground(std::function<void()> beforeOpen = {});
 
 } // namespace qv

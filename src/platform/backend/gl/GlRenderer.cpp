@@ -73,7 +73,6 @@ void GlRenderer::EnsureScreen(int width, int height) {
     }
     screenW_ = width;
     screenH_ = height;
-    drawn_ = false;
     glBindTexture(GL_TEXTURE_2D, screenColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -86,33 +85,60 @@ void GlRenderer::EnsureScreen(int width, int height) {
                               screenDepth_);
 }
 
+bool GlRenderer::NeedsScreenPicture() const {
+    for (const Camera* c : Camera::allCameras()) {
+        if (!c->targetTexture && ImagePass::Of(*c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GlRenderer::RenderFrame(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    EnsureScreen(width, height);
-    drawCalls_ = 0;
-    DrawCameras();
-    DrawUi(width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Straight into the window unless a full-screen pass wants the picture off screen, which
+    // spares copying every pixel of every frame.
+    const bool offScreen = NeedsScreenPicture();
+    Draw(width, height, offScreen);
+    if (offScreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    frameW_ = width;
+    frameH_ = height;
+    frameOffScreen_ = offScreen;
     drawn_ = true;
 }
 
-void GlRenderer::DrawCameras() {
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glViewport(0, 0, screenW_, screenH_);
+void GlRenderer::Draw(int width, int height, bool offScreen) {
+    if (offScreen) {
+        EnsureScreen(width, height);
+    }
+    drawCalls_ = 0;
+    DrawInto(offScreen ? screenFbo_ : 0, width, height, 1);
+}
+
+void GlRenderer::DrawInto(GLuint fbo, int width, int height, int scale) {
+    target_ = fbo;
+    targetW_ = width;
+    targetH_ = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* c : Camera::allCameras()) {
         RenderCamera(*c);
     }
+    DrawUi(width / scale, height / scale, scale);
 }
 
 void GlRenderer::RenderCamera(Camera& camera) {
-    GLuint fbo = screenFbo_;
-    int w = screenW_, h = screenH_;
+    GLuint fbo = target_;
+    int w = targetW_, h = targetH_;
     if (camera.targetTexture) {
         fbo = res_.Framebuffer(*camera.targetTexture);
         if (!fbo) {
@@ -288,7 +314,7 @@ void GlRenderer::DrawUi(int width, int height, int scale) {
     if (p->screen >= 0) {
         glUniform2f(p->screen, static_cast<float>(width), static_cast<float>(height));
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width * scale, height * scale);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -397,26 +423,27 @@ bool GlRenderer::CaptureScreen(int supersize, Texture2D& into, std::string* erro
     }
     // For this one picture the big target is the screen: cameras fill it at its size, the UI
     // keeps the layout it has for the real screen and is drawn scaled up.
-    const GLuint savedFbo = screenFbo_;
-    const int savedW = screenW_, savedH = screenH_;
-    screenFbo_ = fbo;
-    screenW_ = static_cast<int>(w);
-    screenH_ = static_cast<int>(h);
-    Device::SetScreen(screenW_, screenH_, dpi);
-    DrawCameras();
+    const GLuint savedTarget = target_;
+    const int savedW = targetW_, savedH = targetH_;
+    Device::SetScreen(static_cast<int>(w), static_cast<int>(h), dpi);
+    DrawInto(fbo, static_cast<int>(w), static_cast<int>(h), supersize);
     Device::SetScreen(screenW, screenH, dpi);
-    DrawUi(screenW, screenH, supersize);
-    ReadPixels(fbo, screenW_, screenH_, into, true);
-    screenFbo_ = savedFbo;
-    screenW_ = savedW;
-    screenH_ = savedH;
+    ReadPixels(fbo, static_cast<int>(w), static_cast<int>(h), into, true);
+    target_ = savedTarget;
+    targetW_ = savedW;
+    targetH_ = savedH;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
-bool GlRenderer::ReadScreen(Texture2D& into) const {
+bool GlRenderer::ReadScreen(Texture2D& into) {
     if (!drawn_) {
         return false;
+    }
+    if (!frameOffScreen_) {
+        // The window's copy is gone once shown; the same frame is drawn again off screen.
+        Draw(frameW_, frameH_, true);
+        frameOffScreen_ = true;
     }
     ReadPixels(screenFbo_, screenW_, screenH_, into, true);
     return true;

@@ -4,10 +4,15 @@
 #include "platform/core/Log.h"
 #include "support/TempDir.h"
 
+#include <SDL_mixer.h>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -32,12 +37,67 @@ protected:
     test::TempDir dir_;
 };
 
-TEST_F(SdlMixerTest, NoDeviceGivesNullAndTheReason) {
+// Updates until the background mixer has taken the device over or given up (two seconds).
+void UpdateUntil(Mixer& mixer, const std::function<bool()>& done) {
+    for (int i = 0; i < 2000 && !done(); ++i) {
+        mixer.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// First: once a device has opened, SDL's audio stays up for the process and the driver named
+// in the environment no longer counts.
+TEST_F(SdlMixerTest, NoDeviceGivesNullOrSilenceAndTheReason) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::string why;
     EXPECT_EQ(CreateSdlMixer(&why), nullptr);
     EXPECT_THAT(why, StartsWith("no audio: "));
     EXPECT_EQ(CreateSdlMixer(nullptr), nullptr);
+
+    // In the background the failure is logged once from Update; voices keep their timing.
+    LogCapture log;
+    auto mixer = OpenSdlMixerInBackground();
+    const AudioClip clip = Clip("music", 5.0f);
+    const int voice = mixer->Play(clip, 1.0f, true);
+    ASSERT_GT(voice, 0);
+    UpdateUntil(*mixer, [&] { return !log.Texts(LogLevel::Info).empty(); });
+    mixer->Update();
+    EXPECT_THAT(log.Texts(LogLevel::Info), ElementsAre(StartsWith("no sound: no audio: ")));
+    EXPECT_TRUE(mixer->IsPlaying(voice));
+    mixer->Stop(voice);
+    EXPECT_FALSE(mixer->IsPlaying(voice));
+}
+
+// Voices asked for before the device opens move onto it if still due; the others end.
+TEST_F(SdlMixerTest, BackgroundOpenMovesWaitingVoicesOntoTheDevice) {
+    LogCapture log;
+    std::promise<void> go;
+    auto mixer = OpenSdlMixerInBackground([opening = go.get_future().share()] { opening.wait(); });
+    const AudioClip music = Clip("music", 5.0f);
+    const AudioClip blip = Clip("blip", 0.001f);
+    const int looping = mixer->Play(music, 0.5f, true);
+    const int stopped = mixer->Play(music, 1.0f, false);
+    const int shortOne = mixer->Play(blip, 1.0f, false);
+    mixer->Stop(stopped);
+    mixer->SetVolume(looping, 0.25f);
+    mixer->Preload(music);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the blip is over
+    go.set_value();
+    // The device may be open a moment before the mixer hears of it; the voice shows when both.
+    UpdateUntil(*mixer, [] { return Mix_Playing(-1) > 0; });
+    ASSERT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(mixer->IsPlaying(looping));
+    EXPECT_FALSE(mixer->IsPlaying(stopped));
+    EXPECT_FALSE(mixer->IsPlaying(shortOne));
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    // Once open, voices go straight to the device.
+    const int later = mixer->Play(music, 1.0f, false);
+    EXPECT_TRUE(mixer->IsPlaying(later));
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    mixer->Stop(looping);
+    EXPECT_FALSE(mixer->IsPlaying(looping));
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(log.Texts(LogLevel::Info).empty());
 }
 
 TEST_F(SdlMixerTest, PlaysStopsAndAdjustsVoices) {
