@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "abilities/AbilitiesModule.h"
 #include "app/SolverContributions.h"
 #include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
@@ -51,6 +52,7 @@ void RegisterModules() {
     RegisterTrackingModule();
     RegisterAudioModule();
     RegisterLayoutModule();
+    RegisterAbilitiesModule();
     RegisterSceneryModule();
     RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {

@@ -1,16 +1,19 @@
 #pragma once
-// A real window with the game's modules, systems and build list, for tests that load levels.
+// A real window with the whole game registered: components, systems and the build list, so a
+// test loads levels and templates as the game does.
 #include "app/Modules.h"
 #include "platform/scene/SceneManager.h"
 #include "support/WindowFixture.h"
 
 #include <string>
+#include <utility>
 
 namespace qv::test {
 
 class LevelWindowTest : public WindowTest {
 protected:
-    explicit LevelWindowTest(std::string title) : WindowTest(960, 540, std::move(title)) {}
+    LevelWindowTest(int width, int height, std::string title)
+        : WindowTest(width, height, std::move(title)) {}
 
     void SetUp() override {
         WindowTest::SetUp();

@@ -32,7 +32,7 @@ const char* const kBiomes[] = {"Tut",  "Tele",  "Time",   "Both1",
 
 class SceneryRenderTest : public test::LevelWindowTest {
 protected:
-    SceneryRenderTest() : LevelWindowTest("Quillvane scenery render test") {}
+    SceneryRenderTest() : LevelWindowTest(960, 540, "Quillvane scenery render test") {}
 
     // The tutorial level dressed in `biome`'s scenery.
     bool LoadIn(const std::string& biome) {

@@ -7,6 +7,7 @@
 #include "platform/scene/SceneManager.h"
 #include "player/Player.h"
 #include "render_levels/LevelWindowFixture.h"
+#include "support/WindowFixture.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -18,8 +19,7 @@ using test::ColourDifference;
 class TutorialRenderTest : public test::LevelWindowTest,
                            public ::testing::WithParamInterface<const char*> {
 protected:
-    TutorialRenderTest() : LevelWindowTest("Quillvane level render test") {}
-
+    TutorialRenderTest() : LevelWindowTest(960, 540, "Quillvane level render test") {}
     Color At(const Texture2D& shot, const Vec3& world) const {
         return WorldPixel(shot, *Camera::main(), world);
     }

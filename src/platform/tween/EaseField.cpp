@@ -1,7 +1,5 @@
 #include "platform/tween/EaseField.h"
 
-#include "platform/reflect/FieldVisitor.h"
-
 #include <array>
 #include <string>
 #include <utility>

@@ -1,11 +1,10 @@
 #pragma once
-// Reflection of an ease field by the curve's name: scenes write "ease": "OutQuad", which reads
-// better than its number; a name that is no curve is reported as a bad field.
+// Reflection of an ease field by its curve's name ("ease": "OutQuad"), which reads better in a
+// scene than its number; an unknown name is reported as a bad field.
+#include "platform/reflect/FieldVisitor.h"
 #include "platform/tween/Ease.h"
 
 namespace qv {
-
-class FieldVisitor;
 
 void VisitEase(FieldVisitor& v, const char* name, Ease& ease);
 
