@@ -1,7 +1,7 @@
 // Two headless runs of one script end in the same state, drifting scenery included.
-#include "app/Runner.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,17 +9,15 @@
 namespace qv {
 namespace {
 
+// One run of the game binary in a process of its own, as a tester or a bug report runs it.
 nlohmann::json HeadlessRun(const std::string& script, const std::string& level) {
     test::TempDir dir;
     std::ofstream(dir.File("s.txt")) << script;
-    std::vector<std::string> args = {
-        "quillvane", "--headless", "--level",         level,          "--data-dir",
-        dir.path(),  "--script",   dir.File("s.txt"), "--dump-state", dir.File("state.json")};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    EXPECT_EQ(RunMain(static_cast<int>(argv.size()), argv.data()), 0);
+    const std::string game = std::string(QV_GENERATED_DIR) + "/../quillvane";
+    const std::string command = "'" + game + "' --headless --level " + level + " --data-dir '" +
+                                dir.path() + "' --script '" + dir.File("s.txt") +
+                                "' --dump-state '" + dir.File("state.json") + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream in(dir.File("state.json"));
     nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
     // The log names each run's own data folder.
@@ -33,7 +31,7 @@ nlohmann::json HeadlessRun(const std::string& script, const std::string& level) 
 
 TEST(Determinism, TwoRunsOfOneScriptGiveTheSameStateDump) {
     // Turning the view shifts the backdrop; time lets the layers drift and the props swing.
-    const std::string script = "step 10\nkey press d\nwait 2\nkey press a\nwait 1.5\n";
+    const std::string script = "step 10\nkey press d\nwait 2\nstep 30\n";
     const auto first = HeadlessRun(script, "Tut_2");
     const auto second = HeadlessRun(script, "Tut_2");
     ASSERT_TRUE(first.contains("scenery"));
