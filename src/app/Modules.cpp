@@ -1,5 +1,6 @@
 #include "app/Modules.h"
 
+#include "abilities/AbilitiesModule.h"
 #include "app/SolverContributions.h"
 #include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
@@ -50,6 +51,7 @@ void RegisterModules() {
     RegisterTrackingModule();
     RegisterAudioModule();
     RegisterLayoutModule();
+    RegisterAbilitiesModule();
     RegisterSolverContributions();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
