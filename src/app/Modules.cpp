@@ -20,6 +20,7 @@
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
 #include "presentation/LayoutModule.h"
+#include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
 #include "progression/ProgressionModule.h"
 #include "tracking/TrackingModule.h"
@@ -54,6 +55,7 @@ void RegisterModules() {
     RegisterAudioModule();
     RegisterLayoutModule();
     RegisterAbilitiesModule();
+    RegisterSceneryModule();
     RegisterSolverContributions();
     // Scenes of the build list are levels: refuse one that lacks a level's parts.
     LevelRequirements::Install();
@@ -66,6 +68,7 @@ void RegisterModules() {
 void InstallSystems(Engine& engine) {
     TweenManager::Install(engine);
     EventSystem::Install(engine);
+    InstallScreenshotKey(engine);
 }
 
 } // namespace qv
