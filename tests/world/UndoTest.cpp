@@ -143,7 +143,7 @@ TEST_F(UndoTest, RedoFollowsTheUiPermissionButAnEmptyStackStillLogs) {
 }
 
 TEST_F(UndoTest, UndoRedoAndResetFromTheOpenMenuLeaveTheLevelFrozen) {
-    const std::vector<void (*)()> restores = {World::Undo, World::Redo, World::RequestReset};
+    const std::vector<void (*)()> restores = {World::Undo, World::Redo, World::ResetButton};
     for (size_t i = 0; i < restores.size(); ++i) {
         Walk(1);
         if (i == 1) {
