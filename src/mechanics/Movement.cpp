@@ -76,8 +76,9 @@ float Movement::Trigger(int direction, bool registerTiles) {
     triggering_ = true;
     mover.Kill();
     HoverIndicator::HideIfAny();
-    // Wraps past either end, however far the step reaches.
-    state = ((state + direction) % count + count) % count;
+    // Wraps past either end, however far the step reaches (in 64 bits: an authored step may
+    // be as large as an int holds).
+    state = static_cast<int>(((static_cast<long long>(state) + direction) % count + count) % count);
     if (registerTiles) {
         RefreshChildTiles();
         DeRegisterChildTiles();
