@@ -1,8 +1,10 @@
 #pragma once
 // The path search in its plainest form: an open list kept in insertion order, a stable sort by
-// fval for every pick, and linear searches of the open and closed lists. Player::FindPathTo
-// must give exactly its results; this is the reference it is measured and checked against.
+// fval for every pick, and linear searches of the open and closed lists. FindPath
+// (player/PathFinder.h) must give exactly its results; this is the reference it is measured and
+// checked against.
 #include "platform/core/Log.h"
+#include "player/PathFinder.h"
 #include "player/Player.h"
 #include "world/Tile.h"
 #include "world/World.h"
@@ -15,7 +17,7 @@
 namespace qv::bench {
 
 inline std::optional<Player::TileStack> LiteralFindPathTo(const Player& player, Tile* destination) {
-    using Node = Player::AstarNode;
+    using Node = AstarNode;
     Tile* start = player.TryGetCurrentTile();
     if (!start) {
         Log::Info("could not retrieve player position");

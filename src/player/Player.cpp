@@ -4,11 +4,12 @@
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/Physics.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
+#include "player/Fall.h"
+#include "player/PathFinder.h"
 #include "player/PlayerAnimation.h"
 #include "world/IsoView.h"
 #include "world/Stairs.h"
@@ -16,23 +17,11 @@
 #include "world/World.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <deque>
-#include <queue>
 
 namespace qv {
 
 namespace {
-
-// Squared length in 32-bit integers, wrapping as the integer arithmetic of the level data does.
-std::int32_t SquaredLength(GridPos d) {
-    const auto sq = [](std::int32_t v) {
-        return static_cast<std::uint32_t>(v) * static_cast<std::uint32_t>(v);
-    };
-    return static_cast<std::int32_t>(sq(d.x) + sq(d.y) + sq(d.z));
-}
 
 Vec3 ToVec3(GridPos p) {
     return Vec3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
@@ -42,33 +31,7 @@ bool IsStair(const Tile* t) {
     return dynamic_cast<const Stairs*>(t) != nullptr;
 }
 
-// The shortest decimal form that reads back as the same float.
-std::string Decimal(float f) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
-    return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
-}
-
-std::string NameOf(const Object* o) {
-    return o ? o->ToString() : std::string("null");
-}
-
-constexpr float kSqrt3 = 1.7320508f;
-constexpr float kSqrt2 = 1.4142135f;
-
 } // namespace
-
-Player::AstarNode::AstarNode(Tile* tile, GridPos destination, AstarNode* preceding)
-    : precedingNode(preceding), t(tile),
-      hval(std::sqrt(static_cast<float>(SquaredLength(destination - tile->pos)))),
-      gval((preceding ? preceding->gval : 0.0f) + cost) {}
-
-void Player::AstarNode::UpdateGVal(AstarNode* newprecedingNode) {
-    if (newprecedingNode && precedingNode && newprecedingNode->gval < precedingNode->gval) {
-        precedingNode = newprecedingNode;
-        gval = newprecedingNode->gval + cost;
-    }
-}
 
 std::string Player::PlayerState::Key() const {
     const Vec3 up = rotation * Vec3(0, 1, 0);
@@ -376,17 +339,6 @@ void Player::SetLandingHook(const std::string& name, LandingHook hook) {
     landingHooks_.emplace_back(name, std::move(hook));
 }
 
-bool Player::FallRay(const Vec3& origin, const Vec3& direction, RaycastHit& hit) {
-    hit = RaycastHit{};
-    if (!Physics::Raycast(origin, direction, hit)) {
-        hit = RaycastHit{};
-        return false;
-    }
-    rayCastA.push_back(origin);
-    rayCastB.push_back(hit.point);
-    return true;
-}
-
 void Player::TryFall() {
     const GridPos cell = GetCurrentPosition();
     if (dead || World::TryGetTile(cell)) {
@@ -402,86 +354,33 @@ void Player::TryFall() {
             cam = rotation->cam;
         }
     }
-    const Vec3 f = cam ? cam->transform().forward() : Vec3(0, 0, 1);
-    const Vec3 camPos = cam ? cam->transform().position() : Vec3(0.0f);
-    const Vec3 up = Up();
-    // One cube diagonal along the line of sight, and half a cell to either side of it across
-    // the screen: two rays through the figure's feet tell whether it is seen on a floor.
-    const Vec3 v = f * kSqrt3;
-    const Vec3 d = glm::length(v) > 0.00001f ? glm::normalize(v) : Vec3(0.0f);
-    Vec3 side = glm::cross(up, v);
-    side = glm::length(side) > 0.00001f ? glm::normalize(side) : Vec3(0.0f);
-    const Vec3 o = side / kSqrt2 * 0.5f;
+    FallView view;
+    view.up = Up();
+    view.cameraForward = cam ? cam->transform().forward() : Vec3(0, 0, 1);
+    view.cameraPosition = cam ? cam->transform().position() : Vec3(0.0f);
+    view.maxCells = kMaxFallCells;
+    view.landingTile = &Player::LandingTile;
+    view.placeAtFirstCell = [this](const Vec3& p) { transform().SetPosition(p); };
 
     mover = Tween::Sequence();
-    fallTrajectory.clear();
-    rayCastA.clear();
-    rayCastB.clear();
-    Vec3 pos = ToVec3(cell) + up * 2.0f;
-    fallTrajectory.push_back(pos);
-    bool landed = false;
-    bool front = false;
-    bool projected = false;
+    FallPlan plan = PlanFall(cell, view);
     Transform& tr = transform();
-    for (int i = 0;; ++i) {
-        pos -= up;
-        bool visualTest = true;
-        if (front) {
-            // Once the figure was seen in the air, it falls along the frontmost cells of its
-            // line of sight, where nothing can hide it.
-            if (!projected) {
-                const float t = std::floor(glm::dot(camPos - pos, d) / kSqrt3 + 1.0f);
-                pos += v * t;
-                projected = true;
-            }
-            landed = false;
+    // The first point is above the cell and the second one is taken at once; the first cell
+    // fallen speeds up, the rest go at a steady pace.
+    for (size_t k = 2; k < plan.trajectory.size(); ++k) {
+        if (k == 2) {
+            mover.Append(
+                Tween::Move(tr, plan.trajectory[k], kFirstFallCellTime).SetEase(Ease::InQuad));
         } else {
-            const Vec3 a = pos + o - up * 0.5f;
-            const Vec3 b = pos - o - up * 0.5f;
-            const bool hidden1 = FallRay(a, -v, raycastHit1);
-            const bool hidden2 = FallRay(b, -v, raycastHit2);
-            landed = World::TryGetTile(pos - up) != nullptr;
-            // Standing on a floor, or hidden from the camera: the picture cannot say more.
-            if (landed || hidden1 || hidden2) {
-                front = false;
-                visualTest = false;
-            }
-        }
-        if (visualTest) {
-            const Vec3 a = pos + o - up * 0.5f;
-            const Vec3 b = pos - o - up * 0.5f;
-            const bool hit1 = FallRay(a, v, raycastHit1);
-            const bool hit2 = FallRay(b, v, raycastHit2);
-            Log::Info("hit1 " + NameOf(hit1 ? raycastHit1.collider : nullptr) + ", hit2 " +
-                      NameOf(hit2 ? raycastHit2.collider : nullptr));
-            if (hit1 && hit2 && raycastHit1.collider == raycastHit2.collider) {
-                if (Tile* tile = LandingTile(raycastHit1)) {
-                    const Vec3 tilePos = tile->transform().position();
-                    const float h =
-                        glm::dot((raycastHit1.point + raycastHit2.point) / 2.0f - tilePos, up);
-                    Log::Info("hit " + NameOf(tile) + ", dot: " + Decimal(h));
-                    const bool stair = IsStair(tile);
-                    if (h > 0.3f || (stair && h > -0.6f)) {
-                        pos = tilePos + up * (stair ? kStairWalkHeight : kStandHeight);
-                        landed = true;
-                    }
-                }
-            }
-            front = true;
-        }
-        fallTrajectory.push_back(pos);
-        if (i == 0) {
-            tr.SetPosition(pos);
-            front = front && landed;
-        } else if (i == 1) {
-            mover.Append(Tween::Move(tr, pos, kFirstFallCellTime).SetEase(Ease::InQuad));
-        } else {
-            mover.Append(Tween::Move(tr, pos, kFallCellTime).SetEase(Ease::Linear));
-        }
-        if (landed || i >= kMaxFallCells - 1) {
-            break;
+            mover.Append(Tween::Move(tr, plan.trajectory[k], kFallCellTime).SetEase(Ease::Linear));
         }
     }
+    const bool landed = plan.landed;
+    fallTrajectory = std::move(plan.trajectory);
+    rayCastA = std::move(plan.rayOrigins);
+    rayCastB = std::move(plan.rayHits);
+    raycastHit1 = plan.hit1;
+    raycastHit2 = plan.hit2;
     if (landed) {
         mover.AppendCallback([this] {
             InputManager::SetMode(InputManager::FULL_INTERACTION);
@@ -540,158 +439,13 @@ void Player::ApplyState(const RevertableState& state) {
     mover.Kill();
 }
 
-// Per-search record of a tile, found through a small open-addressed table keyed by the tile.
-class Player::SearchState {
-public:
-    struct Visit {
-        AstarNode* node = nullptr;
-        std::uint32_t entry = 0;   // order of entering the open set
-        std::uint32_t version = 0; // bumped whenever the node's fval drops
-        bool closed = false;
-        bool listed = false; // neighbours computed
-        std::uint32_t first = 0, count = 0;
-    };
-
-    // The record of `t`, made on first use.
-    std::uint32_t IndexOf(Tile* t) {
-        if ((visits.size() + 1) * 2 > slots_.size()) {
-            Grow();
-        }
-        std::size_t i = Home(t);
-        for (; slots_[i].first; i = (i + 1) & mask_) {
-            if (slots_[i].first == t) {
-                return slots_[i].second;
-            }
-        }
-        slots_[i] = {t, static_cast<std::uint32_t>(visits.size())};
-        visits.emplace_back();
-        return slots_[i].second;
-    }
-
-    std::vector<Visit> visits;
-    std::deque<AstarNode> nodes;
-    std::vector<Tile*> lists; // every tile's neighbour list, computed once per search
-
-private:
-    std::size_t Home(const Tile* t) const {
-        auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
-        h = (h >> 4) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h >> 32) & mask_;
-    }
-    void Grow() {
-        std::vector<std::pair<Tile*, std::uint32_t>> old = std::move(slots_);
-        slots_.assign(old.size() * 2, {nullptr, 0});
-        mask_ = slots_.size() - 1;
-        for (const auto& e : old) {
-            if (e.first) {
-                std::size_t i = Home(e.first);
-                while (slots_[i].first) {
-                    i = (i + 1) & mask_;
-                }
-                slots_[i] = e;
-            }
-        }
-    }
-    std::vector<std::pair<Tile*, std::uint32_t>> slots_ =
-        std::vector<std::pair<Tile*, std::uint32_t>>(64, {nullptr, 0});
-    std::size_t mask_ = 63;
-};
-
-// The search expands open nodes by the smallest fval, ties to the node that entered the open
-// set first: a heap on (fval, entry number) gives the same order as re-sorting a list that
-// keeps insertion order. A node whose gval drops is pushed again under its old entry number;
-// the outdated heap entry is recognised by its version and skipped.
 std::optional<Player::TileStack> Player::FindPathTo(Tile* destination) {
     Tile* start = TryGetCurrentTile();
     if (!start) {
         Log::Info("could not retrieve player position");
         return std::nullopt;
     }
-    if (!destination) {
-        Log::Info("No path found.");
-        return std::nullopt;
-    }
-    const GridPos up = World::GetCoordinates(transform().up());
-    const GridPos goal = destination->pos;
-
-    struct HeapItem {
-        float f;
-        std::uint32_t entry;
-        std::uint32_t version;
-        std::uint32_t visit;
-        bool operator>(const HeapItem& o) const { return f != o.f ? f > o.f : entry > o.entry; }
-    };
-    SearchState st;
-    std::priority_queue<HeapItem, std::vector<HeapItem>, std::greater<>> open;
-    std::uint32_t entries = 0;
-    using Visit = SearchState::Visit;
-
-    // The grid does not change during the search, so a tile's neighbours are read once.
-    const auto listOf = [&](std::uint32_t vi, Tile* t) {
-        if (!st.visits[vi].listed) {
-            const auto first = static_cast<std::uint32_t>(st.lists.size());
-            t->GetNeighboursByNormal(up, st.lists);
-            Visit& v = st.visits[vi];
-            v.listed = true;
-            v.first = first;
-            v.count = static_cast<std::uint32_t>(st.lists.size()) - first;
-        }
-        return std::pair<std::uint32_t, std::uint32_t>{st.visits[vi].first, st.visits[vi].count};
-    };
-
-    {
-        const std::uint32_t vi = st.IndexOf(start);
-        AstarNode& n = st.nodes.emplace_back(start, goal, nullptr);
-        st.visits[vi].node = &n;
-        st.visits[vi].entry = entries++;
-        open.push({n.fval(), st.visits[vi].entry, 0, vi});
-    }
-    while (!open.empty()) {
-        const HeapItem item = open.top();
-        open.pop();
-        if (st.visits[item.visit].closed || item.version != st.visits[item.visit].version) {
-            continue;
-        }
-        AstarNode* current = st.visits[item.visit].node;
-        if (current->t == destination) {
-            // Destination first, so the first step ends on top.
-            TileStack result;
-            for (AstarNode* n = current; n->precedingNode; n = n->precedingNode) {
-                result.emplace_back(n->t);
-            }
-            return result;
-        }
-        st.visits[item.visit].closed = true;
-        const auto [first, count] = listOf(item.visit, current->t);
-        for (std::uint32_t i = first; i < first + count; ++i) {
-            Tile* n = st.lists[i];
-            const std::uint32_t ni = st.IndexOf(n);
-            // Checks without side effects come cheapest first; the outcome is the same.
-            if (st.visits[ni].closed) {
-                continue;
-            }
-            // A step counts only when it is possible both ways.
-            const auto [nFirst, nCount] = listOf(ni, n);
-            const auto back = st.lists.begin() + nFirst;
-            if (std::find(back, back + nCount, current->t) == back + nCount) {
-                continue;
-            }
-            Visit& nv = st.visits[ni];
-            if (nv.node) {
-                const float before = nv.node->gval;
-                nv.node->UpdateGVal(current);
-                if (nv.node->gval != before) {
-                    open.push({nv.node->fval(), nv.entry, ++nv.version, ni});
-                }
-                continue;
-            }
-            nv.node = &st.nodes.emplace_back(n, goal, current);
-            nv.entry = entries++;
-            open.push({nv.node->fval(), nv.entry, nv.version, ni});
-        }
-    }
-    Log::Info("No path found.");
-    return std::nullopt;
+    return FindPath(start, destination, World::GetCoordinates(transform().up()));
 }
 
 } // namespace qv

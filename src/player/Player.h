@@ -1,6 +1,6 @@
 #pragma once
 // The controller of the player character, one per level, reachable as Player::instance.
-// A tap becomes a path (an A* search over the tile neighbourhood), the path becomes steps from
+// A tap becomes a path (PathFinder), the path becomes steps from
 // tile to tile, each ending in the entry hook of the tile reached; a tile may hold the player
 // for a while and carry it along. Steps across connections that exist only in the isometric
 // picture move the figure along the camera's line of sight. The player falls when its floor is
@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/tween/TweenSequence.h"
+#include "player/PathFinder.h"
 #include "world/GridPos.h"
 #include "world/Revertable.h"
 #include "world/Walker.h"
@@ -32,23 +33,7 @@ public:
     // An action run when a walk arrives.
     using Callback = std::function<void()>;
     // Tiles to walk; the top (the next step) is the back.
-    using TileStack = std::vector<Handle<Tile>>;
-
-    // One tile reached by the search.
-    class AstarNode {
-    public:
-        AstarNode(Tile* t, GridPos destination, AstarNode* precedingNode);
-
-        AstarNode* precedingNode; // none for the start node
-        Tile* t;
-        float cost = 1.0f;
-        float hval; // straight-line distance from the tile's cell to the destination's
-        float gval; // cost of the path up to and including this node
-        float fval() const { return hval + gval; }
-
-        // Takes the new preceding node when it has the shorter path.
-        void UpdateGVal(AstarNode* newprecedingNode);
-    };
+    using TileStack = TilePath;
 
     // Where the player stood and how it faced, in world space.
     class PlayerState : public RevertableState {
@@ -117,7 +102,7 @@ public:
     void StopWalking(bool stopImmediately);
     void Death();
 
-    // Falls cell by cell when there is no tile under the player.
+    // Falls cell by cell (PlanFall) when there is no tile under the player.
     void TryFall();
     // Kills the player when its own cell is filled by a tile.
     void CheckForCollision();
@@ -143,8 +128,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    class SearchState;
-
     Vec3 Up() const { return transform().up(); }
     PlayerAnimation* Anim();
     Camera* MainCamera();
@@ -153,8 +136,6 @@ private:
     // A tile to stand on for the fall's visual landing test: a tile, or what a landing hook
     // says the hit object stands for.
     static Tile* LandingTile(const RaycastHit& hit);
-    // Casts one fall ray; a hit is kept in `hit` and recorded for the diagnostic drawing.
-    bool FallRay(const Vec3& origin, const Vec3& direction, RaycastHit& hit);
     // The level goes back to its start once the player is dead.
     void ResetAfterDeath();
 
