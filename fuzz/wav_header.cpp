@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string file = (std::filesystem::temp_directory_path() /
-                                     ("quillvane-fuzz-" + std::to_string(::getpid()) + ".wav"))
-                                        .string();
+    static const std::string file =
+        ((::access("/dev/shm", W_OK) == 0 ? std::filesystem::path("/dev/shm")
+                                          : std::filesystem::temp_directory_path()) /
+         ("quillvane-fuzz-" + std::to_string(::getpid()) + ".wav"))
+            .string();
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     qv::WavInfo info;

@@ -1,5 +1,7 @@
 #include "app/Modules.h"
 
+#include "abilities/AbilitiesModule.h"
+#include "app/LevelRequirements.h"
 #include "app/SolverContributions.h"
 #include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
@@ -50,7 +52,10 @@ void RegisterModules() {
     RegisterTrackingModule();
     RegisterAudioModule();
     RegisterLayoutModule();
+    RegisterAbilitiesModule();
     RegisterSolverContributions();
+    // Scenes of the build list are levels: refuse one that lacks a level's parts.
+    LevelRequirements::Install();
     StateDump::AddSection("overlay", [] {
         const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
         return DumpValue{{"levelComplete", shown}};

@@ -73,6 +73,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             out = argv[++i];
+            // An empty name would quietly mean "the default" (the real data folder, say).
+            if (out.empty()) {
+                error = "option '" + a + "' needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;

@@ -51,6 +51,18 @@ int Run(const Options& o) {
         ~Unsub() { Log::Unsubscribe(id); }
     } unsub{logId};
 
+    // Progress and settings need a folder; one that only cannot be written still lets the
+    // player play, without saving.
+    if (std::string why; !Storage::CheckDataPath(why)) {
+        if (why == "is not a folder") {
+            std::fprintf(stderr, "quillvane: data folder '%s' %s\n", Storage::DataPath().c_str(),
+                         why.c_str());
+            return 2;
+        }
+        Log::Error("data folder '" + Storage::DataPath() + "' " + why +
+                   "; progress and settings will not be saved this run");
+    }
+
     WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;

@@ -1,5 +1,6 @@
 #include "app/ScriptPlayer.h"
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Time.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/input/Input.h"
@@ -7,12 +8,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace qv {
 
 namespace {
+
+constexpr float kMaxSeconds = 86400.0f;
 
 bool ToFloat(const std::string& s, float& out) {
     char* end = nullptr;
@@ -59,14 +61,13 @@ const Shape* BuiltIn(const std::string& name) {
 } // namespace
 
 bool ScriptPlayer::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "script '" + file + "' cannot be read";
+    const FileRead r = FileRead::Whole(file);
+    if (!r.ok()) {
+        error =
+            "script '" + file + "' " + (r.missing() ? "cannot be read (does not exist)" : r.error);
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), file, error);
+    return LoadText(r.text, file, error);
 }
 
 bool ScriptPlayer::LoadText(const std::string& text, const std::string& name, std::string& error) {
@@ -129,8 +130,24 @@ bool ScriptPlayer::LoadText(const std::string& text, const std::string& name, st
                     return fail("'step' needs a whole number of frames");
                 }
             }
-            if ((cmd == "wait" || cmd == "drag") && std::stof(line.words.back()) < 0) {
-                return fail("a time cannot be negative");
+            if (cmd == "wait" || cmd == "drag") {
+                float seconds = 0;
+                ToFloat(line.words.back(), seconds);
+                if (seconds < 0) {
+                    return fail("a time cannot be negative");
+                }
+                // Frame counts of longer times would not fit the counters.
+                if (seconds > kMaxSeconds) {
+                    return fail("a time cannot be longer than " +
+                                std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
+                }
+            }
+            if (cmd == "timescale") {
+                float scale = 0;
+                ToFloat(line.words[1], scale);
+                if (scale < 0) {
+                    return fail("a time scale cannot be negative");
+                }
             }
         } else if (!ScriptCommands::Find(cmd)) {
             return fail("unknown command '" + cmd + "'");
@@ -211,7 +228,9 @@ bool ScriptPlayer::Run(const Line& line, bool& endsFrame) {
         waitUntil_ = Time::realtimeSinceStartup() + num(1);
         endsFrame = true;
     } else if (cmd == "step") {
-        waitFrames_ = std::max(0, static_cast<int>(num(1)) - 1);
+        int frames = 0;
+        ToInt(w[1], frames);
+        waitFrames_ = std::max(0, frames - 1);
         endsFrame = true;
     } else if (cmd == "key") {
         const Key k = KeyFromName(w[2]);

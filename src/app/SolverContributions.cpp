@@ -1,9 +1,13 @@
 #include "app/SolverContributions.h"
 
+#include "abilities/Teleportanchor.h"
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
 #include "mechanics/Movement.h"
+#include "mechanics/PerspectiveCamTile.h"
 #include "mechanics/Pushblock.h"
+#include "mechanics/Swap.h"
+#include "platform/core/Engine.h"
 #include "platform/debug/ScriptCommands.h"
 #include "player/Player.h"
 #include "solver/SolverRegistry.h"
@@ -71,6 +75,49 @@ bool CameraStep(const std::vector<std::string>& args, std::string& why) {
     return true;
 }
 
+// The level's gravity control, when it has one that is switched on.
+Swap* GravityControl() {
+    const Engine* e = Engine::current();
+    if (!e) {
+        return nullptr;
+    }
+    for (Swap* s : e->FindObjectsOfType<Swap>()) {
+        if (s->isActiveAndEnabled()) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+// The ability button's press: sets the anchor, or teleports to it, or picks it up.
+bool TeleportPress(const std::vector<std::string>& args, std::string& why) {
+    Teleportanchor* a = Teleportanchor::instance.get();
+    if (!args.empty() || !a || !a->Interactable()) {
+        why = a ? "the teleport anchor is not available" : "the level has no teleport anchor";
+        return false;
+    }
+    if (!InputManager::MayNavigate()) {
+        why = "the player may not move now";
+        return false;
+    }
+    a->TeleportationAnchorButton();
+    return true;
+}
+
+bool GravityPress(const std::vector<std::string>& args, std::string& why) {
+    Swap* s = GravityControl();
+    if (!args.empty() || !s) {
+        why = "the level has no gravity control";
+        return false;
+    }
+    if (!InputManager::MayNavigate()) {
+        why = "the player may not move now";
+        return false;
+    }
+    s->SwapGravity();
+    return true;
+}
+
 } // namespace
 
 void RegisterSolverContributions() {
@@ -82,6 +129,33 @@ void RegisterSolverContributions() {
                                              : std::vector<std::string>{};
          },
          CameraStep});
+    SolverRegistry::AddActionKind({"teleport",
+                                   [] {
+                                       const Teleportanchor* a = Teleportanchor::instance.get();
+                                       return a && a->Interactable()
+                                                  ? std::vector<std::string>{"teleport"}
+                                                  : std::vector<std::string>{};
+                                   },
+                                   TeleportPress});
+    SolverRegistry::AddActionKind({"gravity",
+                                   [] {
+                                       return GravityControl() ? std::vector<std::string>{"gravity"}
+                                                               : std::vector<std::string>{};
+                                   },
+                                   GravityPress});
+    SolverRegistry::AddBusyProbe("teleport", [] {
+        const Teleportanchor* a = Teleportanchor::instance.get();
+        return a && a->teleporting();
+    });
+    SolverRegistry::AddBusyProbe("perspective", [] {
+        const Engine* e = Engine::current();
+        if (!e) {
+            return false;
+        }
+        const auto tiles = e->FindObjectsOfType<PerspectiveCamTile>();
+        return std::any_of(tiles.begin(), tiles.end(),
+                           [](const PerspectiveCamTile* t) { return t->cutPending(); });
+    });
     // A step, a hold on a tile, a fall or the wait after a death.
     SolverRegistry::AddBusyProbe("player", [] {
         const Player* p = Player::instance.get();

@@ -25,6 +25,11 @@ void RegisterCameraModule() {
             j["maxRotation"] = c->maxRotation;
         }
         j["IsIso"] = CameraRotation::IsIso();
+        if (const Camera* cam = Camera::main()) {
+            j["projection"] = cam->orthographic ? "orthographic" : "perspective";
+            j["fieldOfView"] = cam->fieldOfView;
+            j["orthographicSize"] = cam->orthographicSize;
+        }
         Camera* main = Camera::main();
         if (CameraResizer* r = main ? main->GetComponent<CameraResizer>() : nullptr; r && r->cam) {
             const Vec3 offset = r->transform().localPosition() - r->restPosition;

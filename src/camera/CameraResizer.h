@@ -27,7 +27,7 @@ public:
         std::function<void()> call;
 
         template <auto Method, class T> static Callback Of(T* target) {
-            static const char tag = 0; // one per operation
+            static char tag; // one per operation; writable, so never merged with another
             return {target, &tag, [target] { (target->*Method)(); }};
         }
         bool operator==(const Callback& o) const {

@@ -35,12 +35,15 @@ void LocalizationManager::ClearTable() {
 void LocalizationManager::LoadLocalizations() {
     Log::Info("loading localization");
     ClearTable();
-    const auto text = Assets::ReadText(kResourceFile);
-    if (!text) {
-        Log::Error("resource not found!");
+    const FileRead r = Assets::Read(kResourceFile);
+    if (!r.ok()) {
+        // Which file, on a second line of the same message.
+        const std::string path = Assets::Path(kResourceFile);
+        Log::Error("resource not found!\n(" +
+                   (r.missing() ? "looked for '" + path + "'" : "'" + path + "' " + r.error) + ")");
         return;
     }
-    LoadLocalizationsFromText(*text, kResourceName);
+    LoadLocalizationsFromText(r.text, kResourceName);
 }
 
 void LocalizationManager::LoadLocalizationsFromText(std::string_view text,

@@ -3,8 +3,10 @@
 #include "input/TileCursor.h"
 #include "mechanics/ClippingPlane.h"
 #include "mechanics/Movement.h"
+#include "mechanics/PerspectiveCamTile.h"
 #include "mechanics/Pushblock.h"
 #include "mechanics/Pushblock_side.h"
+#include "mechanics/Swap.h"
 #include "mechanics/TriggerPlate.h"
 #include "platform/core/Engine.h"
 #include "platform/debug/StateDump.h"
@@ -38,7 +40,19 @@ DumpValue DumpMechanics() {
              {"cell", {cell.x, cell.y, cell.z}},
              {"parent", parent ? DumpValue(parent->gameObject()->name()) : DumpValue(nullptr)}});
     }
-    return {{"platforms", platforms}, {"plates", plates}, {"pushblocks", blocks}};
+    DumpValue perspective = DumpValue::array();
+    if (const Engine* e = Engine::current()) {
+        for (const PerspectiveCamTile* p : e->FindObjectsOfType<PerspectiveCamTile>(true)) {
+            perspective.push_back({{"name", p->name()},
+                                   {"activated", p->activated},
+                                   {"animating", p->active},
+                                   {"cutPending", p->cutPending()}});
+        }
+    }
+    return {{"platforms", platforms},
+            {"plates", plates},
+            {"pushblocks", blocks},
+            {"perspectiveTiles", perspective}};
 }
 
 } // namespace
@@ -50,6 +64,8 @@ void RegisterMechanicsModule() {
     registry.Register<Pushblock>();
     registry.Register<Pushblock_side>();
     registry.Register<ClippingPlane>();
+    registry.Register<PerspectiveCamTile>();
+    registry.Register<Swap>();
     // Keys and controllers push blocks through the same faces a click takes.
     TileCursor::AddTargetSource("pushblock faces", [](std::vector<TileCursor::Target>& out) {
         for (Pushblock* b : Pushblock::all) {

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/FieldVisitor.h"
+#include "platform/tween/EaseField.h"
 #include "platform/tween/Tween.h"
 #include "world/Tile.h"
 #include "world/World.h"
@@ -14,42 +15,6 @@
 #include <utility>
 
 namespace qv {
-
-namespace {
-
-constexpr std::array<std::pair<Ease, const char*>, 7> kEaseNames{{
-    {Ease::Linear, "Linear"},
-    {Ease::InQuad, "InQuad"},
-    {Ease::OutQuad, "OutQuad"},
-    {Ease::InSine, "InSine"},
-    {Ease::OutSine, "OutSine"},
-    {Ease::OutCubic, "OutCubic"},
-    {Ease::InOutCubic, "InOutCubic"},
-}};
-
-// Scenes name the curve ("ease": "OutQuad"), which reads better than its number.
-void VisitEase(FieldVisitor& v, const char* name, Ease& ease) {
-    std::string text;
-    for (const auto& [e, n] : kEaseNames) {
-        if (e == ease) {
-            text = n;
-        }
-    }
-    const std::string before = text;
-    v.Value(name, text);
-    if (!v.reading() || text == before) {
-        return;
-    }
-    for (const auto& [e, n] : kEaseNames) {
-        if (text == n) {
-            ease = e;
-            return;
-        }
-    }
-    v.Reject(name, "unknown ease '" + text + "'");
-}
-
-} // namespace
 
 void MovementStop::Reflect(FieldVisitor& v) {
     QV_FIELD(v, position);
@@ -111,8 +76,9 @@ float Movement::Trigger(int direction, bool registerTiles) {
     triggering_ = true;
     mover.Kill();
     HoverIndicator::HideIfAny();
-    // Wraps past either end, however far the step reaches.
-    state = ((state + direction) % count + count) % count;
+    // Wraps past either end, however far the step reaches (in 64 bits: an authored step may
+    // be as large as an int holds).
+    state = static_cast<int>(((static_cast<long long>(state) + direction) % count + count) % count);
     if (registerTiles) {
         RefreshChildTiles();
         DeRegisterChildTiles();

@@ -254,6 +254,7 @@ bool Player::EnterTile() {
     }
     const float wait = tile->OnPlayerEnter();
     if (wait <= kHoldThreshold) {
+        TellEntry(*tile, false);
         if (stopOnNextTile) {
             StopWalking(true);
         } else {
@@ -265,6 +266,7 @@ bool Player::EnterTile() {
     currentTarget = nullptr;
     transform().SetParent(&tile->transform(), true);
     InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT);
+    TellEntry(*tile, true);
     mover.Kill();
     mover = Tween::Sequence();
     mover.AppendInterval(wait);
@@ -279,6 +281,24 @@ bool Player::EnterTile() {
         });
     });
     return true;
+}
+
+void Player::SetEntryListener(const std::string& name, EntryListener listener) {
+    for (auto& [n, l] : entryListeners_) {
+        if (n == name) {
+            l = std::move(listener);
+            return;
+        }
+    }
+    entryListeners_.emplace_back(name, std::move(listener));
+}
+
+void Player::TellEntry(Tile& tile, bool held) {
+    for (const auto& [name, listener] : entryListeners_) {
+        if (listener) {
+            listener(tile, held);
+        }
+    }
 }
 
 void Player::StopWalking(bool stopImmediately) {

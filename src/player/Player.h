@@ -122,6 +122,11 @@ public:
     using LandingHook = std::function<Tile*(SceneObject& hit)>;
     static void SetLandingHook(const std::string& name, LandingHook hook);
 
+    // Told after each tile entry whether the tile holds the player, before the walk goes on.
+    // Listeners run in the order they were added; adding under a name again replaces it.
+    using EntryListener = std::function<void(Tile& tile, bool held)>;
+    static void SetEntryListener(const std::string& name, EntryListener listener);
+
 protected:
     void Awake() override;
     void Start() override;
@@ -138,8 +143,10 @@ private:
     static Tile* LandingTile(const RaycastHit& hit);
     // The level goes back to its start once the player is dead.
     void ResetAfterDeath();
+    void TellEntry(Tile& tile, bool held);
 
     static inline std::vector<std::pair<std::string, LandingHook>> landingHooks_;
+    static inline std::vector<std::pair<std::string, EntryListener>> entryListeners_;
 };
 
 } // namespace qv

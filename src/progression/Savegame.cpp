@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace qv {
 
@@ -12,54 +13,105 @@ using nlohmann::json;
 
 namespace {
 
-// Reads one save file. A missing file is empty progress; a damaged one is reported, renamed
-// aside so nothing is lost, and read as empty.
-std::optional<nlohmann::ordered_json> ReadObject(const std::string& file) {
-    auto text = Storage::ReadTextFile(file);
-    if (!text) {
-        return std::nullopt;
-    }
-    auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!doc.is_discarded() && doc.is_object()) {
-        return doc;
-    }
-    const std::string kept = Storage::KeepAside(file);
-    Log::Error("save file '" + file + "' is damaged; kept as '" + (kept.empty() ? file : kept) +
-               "' and read as empty progress");
-    return std::nullopt;
-}
-
-InsertionOrderedMap<std::string, bool> ReadFlags(const std::string& file) {
-    InsertionOrderedMap<std::string, bool> out;
-    if (auto doc = ReadObject(file)) {
-        for (auto it = doc->begin(); it != doc->end(); ++it) {
-            if (it->is_boolean()) {
-                out.Set(it.key(), it->get<bool>());
-            } else {
-                Log::Warning("save file '" + file + "': entry '" + it.key() +
-                             "' is not true or false; ignored");
-            }
-        }
+std::string QuotedList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& k : keys) {
+        out += (out.empty() ? "'" : ", '") + k + "'";
     }
     return out;
 }
 
-InsertionOrderedMap<int, Panel::State> ReadPanels(const std::string& file) {
+// Keeps a damaged file aside so nothing of it is lost; when even that fails, the file is left
+// where it is and not written for the rest of the run.
+void KeepDamaged(const std::string& file, const std::string& why, const std::string& outcome,
+                 std::set<std::string>& leftAlone) {
+    std::string error;
+    const std::string kept = Storage::KeepAside(file, &error);
+    if (kept.empty()) {
+        leftAlone.insert(file);
+        Log::Error("save file '" + file + "' " + why + "; it could not be kept aside (" + error +
+                   "), so it is left as it is and not written this run");
+        return;
+    }
+    Log::Error("save file '" + file + "' " + why + "; kept as '" + kept + "' " + outcome);
+}
+
+// Reads one save file. A missing file is empty progress; a damaged one is reported, kept
+// aside and read as empty; one that is there but cannot be read is left alone.
+std::optional<nlohmann::ordered_json> ReadObject(const std::string& file,
+                                                 std::set<std::string>& leftAlone) {
+    Storage::RemoveStaleTemporaries(file);
+    const FileRead r = Storage::ReadFile(file);
+    if (r.missing()) {
+        return std::nullopt;
+    }
+    if (!r.ok()) {
+        leftAlone.insert(file);
+        Log::Error("save file '" + file + "' " + r.error +
+                   "; playing without the progress it holds, and the file is left as it is");
+        return std::nullopt;
+    }
+    auto doc = nlohmann::ordered_json::parse(r.text, nullptr, false);
+    if (!doc.is_discarded() && doc.is_object()) {
+        return doc;
+    }
+    KeepDamaged(file, "is damaged", "and read as empty progress", leftAlone);
+    return std::nullopt;
+}
+
+// The entries that could not be read cost only themselves; the file is kept as it was.
+// `carriedOver` tells that good entries now live only in memory and must reach the disk again.
+void ReportBadEntries(const std::string& file, const std::vector<std::string>& bad, size_t good,
+                      std::set<std::string>& leftAlone, bool& carriedOver) {
+    if (bad.empty()) {
+        return;
+    }
+    KeepDamaged(file,
+                std::string(bad.size() == 1 ? "has a bad entry " : "has bad entries ") +
+                    QuotedList(bad),
+                "and the other " + std::to_string(good) + " entries were read", leftAlone);
+    carriedOver = true;
+}
+
+InsertionOrderedMap<std::string, bool>
+ReadFlags(const std::string& file, std::set<std::string>& leftAlone, bool& carriedOver) {
+    InsertionOrderedMap<std::string, bool> out;
+    std::vector<std::string> bad;
+    if (auto doc = ReadObject(file, leftAlone)) {
+        for (auto it = doc->begin(); it != doc->end(); ++it) {
+            if (it->is_boolean()) {
+                out.Set(it.key(), it->get<bool>());
+            } else {
+                bad.push_back(it.key());
+            }
+        }
+    }
+    ReportBadEntries(file, bad, out.size(), leftAlone, carriedOver);
+    return out;
+}
+
+InsertionOrderedMap<int, Panel::State>
+ReadPanels(const std::string& file, std::set<std::string>& leftAlone, bool& carriedOver) {
     InsertionOrderedMap<int, Panel::State> out;
-    if (auto doc = ReadObject(file)) {
+    std::vector<std::string> bad;
+    if (auto doc = ReadObject(file, leftAlone)) {
         for (auto it = doc->begin(); it != doc->end(); ++it) {
             int key = 0;
             const std::string& k = it.key();
             auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), key);
-            const bool keyOk = ec == std::errc() && p == k.data() + k.size();
-            if (keyOk && it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() <= 4) {
+            const bool keyOk = ec == std::errc() && p == k.data() + k.size() && key >= 0;
+            // Read wide, so that a value beyond 32 bits is not taken for a small one.
+            const bool valueOk = it->is_number_integer() && !it->is_number_unsigned()
+                                     ? it->get<long long>() >= 0 && it->get<long long>() <= 4
+                                     : it->is_number_unsigned() && it->get<uint64_t>() <= 4;
+            if (keyOk && valueOk) {
                 out.Set(key, static_cast<Panel::State>(it->get<int>()));
             } else {
-                Log::Warning("save file '" + file + "': entry '" + k +
-                             "' is not a panel state; ignored");
+                bad.push_back(k);
             }
         }
     }
+    ReportBadEntries(file, bad, out.size(), leftAlone, carriedOver);
     return out;
 }
 
@@ -70,10 +122,14 @@ std::string Serialize(const Map& m, KeyFn key, ValFn val) {
     for (auto& [k, v] : m.entries()) {
         doc[key(k)] = val(v);
     }
-    return doc.dump();
+    return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void Write(const std::string& file, const std::string& text) {
+void Write(const std::string& file, const std::string& text,
+           const std::set<std::string>& leftAlone) {
+    if (leftAlone.count(file)) {
+        return; // reported when it was read
+    }
     std::string error;
     if (!Storage::WriteFileAtomic(file, text, &error)) {
         Log::Error("save file '" + file + "' could not be written: " + error);
@@ -92,9 +148,14 @@ void Savegame::MaybeLoad() {
     }
     init = true; // before reading: a failed read is not tried again
     const std::string dir = SavegamePath();
-    solvedStates = ReadFlags(dir + "/solved.sav");
-    skippedStates = ReadFlags(dir + "/skipped.sav");
-    panelStates = ReadPanels(dir + "/panels.sav");
+    leftAlone_.clear();
+    bool carriedOver = false;
+    solvedStates = ReadFlags(dir + "/solved.sav", leftAlone_, carriedOver);
+    skippedStates = ReadFlags(dir + "/skipped.sav", leftAlone_, carriedOver);
+    panelStates = ReadPanels(dir + "/panels.sav", leftAlone_, carriedOver);
+    if (carriedOver) {
+        WriteToDisk();
+    }
 }
 
 void Savegame::WriteToDisk() {
@@ -108,15 +169,17 @@ void Savegame::WriteToDisk() {
     auto same = [](const std::string& s) { return s; };
     auto flag = [](bool b) { return b; };
     if (solvedStates) {
-        Write(dir + "/solved.sav", Serialize(*solvedStates, same, flag));
+        Write(dir + "/solved.sav", Serialize(*solvedStates, same, flag), leftAlone_);
     }
     if (skippedStates) {
-        Write(dir + "/skipped.sav", Serialize(*skippedStates, same, flag));
+        Write(dir + "/skipped.sav", Serialize(*skippedStates, same, flag), leftAlone_);
     }
     if (panelStates) {
-        Write(dir + "/panels.sav", Serialize(
-                                       *panelStates, [](int k) { return std::to_string(k); },
-                                       [](Panel::State s) { return static_cast<int>(s); }));
+        Write(dir + "/panels.sav",
+              Serialize(
+                  *panelStates, [](int k) { return std::to_string(k); },
+                  [](Panel::State s) { return static_cast<int>(s); }),
+              leftAlone_);
     }
 }
 
@@ -173,6 +236,7 @@ void Savegame::ClearAllData() {
 
 void Savegame::Reset() {
     init = false;
+    leftAlone_.clear();
     solvedStates.reset();
     skippedStates.reset();
     panelStates.reset();

@@ -1,11 +1,13 @@
 #pragma once
 // The player's progress: solved and skipped levels and the story panels' states, in three
 // one-line JSON files in the sub-folder "0" of the data folder. Loaded once on first use and
-// written through after every change; a damaged file is reported, kept aside and read as empty.
+// written through after every change; a damaged file is reported, kept aside and read as empty
+// (entries that are still good are read), and a file that cannot be read is never overwritten.
 #include "progression/Panel.h"
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +61,10 @@ public:
 
     // Forgets what is in memory, as at the start of a run (the one reset point).
     static void Reset();
+
+private:
+    // Save files that are there but could not be read or kept aside: never written this run.
+    static inline std::set<std::string> leftAlone_;
 };
 
 } // namespace qv

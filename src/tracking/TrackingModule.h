@@ -1,5 +1,6 @@
 #pragma once
-// Registers the playtest components and their state dump section.
+// Registers the playtest components (Tracking, RatingScreen) and the "tracking" state dump
+// section: the current code and its record.
 namespace qv {
 
 void RegisterTrackingModule();

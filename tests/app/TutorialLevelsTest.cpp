@@ -1,7 +1,6 @@
 // The tutorial levels played through the script player, headless, as a tester would: taps on
 // cells and screen points, key presses, waits, then a look at the state dump.
-#include "app/Runner.h"
-#include "support/TempDir.h"
+#include "app/LevelPlay.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,41 +9,11 @@
 namespace qv {
 namespace {
 
-nlohmann::json Play(const std::string& level, const std::string& script) {
-    test::TempDir dir;
-    std::ofstream(dir.File("play.txt")) << script;
-    std::vector<std::string> args = {"quillvane",    "--headless",
-                                     "--level",      level,
-                                     "--data-dir",   dir.path(),
-                                     "--script",     dir.File("play.txt"),
-                                     "--dump-state", dir.File("state.json")};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    EXPECT_EQ(RunMain(static_cast<int>(argv.size()), argv.data()), 0) << level;
-    std::ifstream in(dir.File("state.json"));
-    return nlohmann::json::parse(in, nullptr, false);
-}
-
-std::vector<std::string> Problems(const nlohmann::json& state) {
-    std::vector<std::string> out;
-    for (const auto& l : state["log"]) {
-        if (l["level"] != "info") {
-            out.push_back(l["text"].get<std::string>());
-        }
-    }
-    return out;
-}
-
-using Cell = std::vector<int>;
-
-struct Playthrough {
-    const char* level;
-    const char* script;
-    Cell end;
-    bool complete;
-};
+using test::Cell;
+using test::Play;
+using test::PlayAll;
+using test::Playthrough;
+using test::Problems;
 
 TEST(TutorialLevels, PlayedToTheirGoalsOrNot) {
     const Playthrough plays[] = {
@@ -59,14 +28,7 @@ TEST(TutorialLevels, PlayedToTheirGoalsOrNot) {
         {"Tut_3", "step 5\nkey press d\nwait 1\ntap 6 1 -2\nwait 4\n", {6, 1, -2}, true},
         {"Tut_4", "step 5\ntap 5 0 4\nwait 5\n", {5, 0, 4}, true},
     };
-    for (const Playthrough& p : plays) {
-        const auto state = Play(p.level, p.script);
-        ASSERT_TRUE(state.is_object()) << p.level;
-        EXPECT_EQ(state["player"]["cell"].get<Cell>(), p.end) << p.level << ":\n" << p.script;
-        EXPECT_EQ(state["overlay"]["levelComplete"].get<bool>(), p.complete) << p.level;
-        EXPECT_TRUE(Problems(state).empty())
-            << p.level << ": " << ::testing::PrintToString(Problems(state));
-    }
+    PlayAll(plays);
 }
 
 TEST(TutorialLevels, ClicksOnNothingDoNothing) {

@@ -1,6 +1,8 @@
 #include "levelcheck/SceneSession.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/Storage.h"
 #include "support/TempDir.h"
 
@@ -115,6 +117,27 @@ TEST_F(LevelSearchScene, ALoadErrorIsReportedWithTheLoadersMessage) {
 
     SceneSession missing(FromFile("NoSuchScene"));
     EXPECT_EQ(LevelSearch().Run(missing).error, "no scene file " + SceneFile("NoSuchScene"));
+}
+
+// Scenes of the build list are loaded as levels, so the checker refuses one that lacks what a
+// level needs with the game's own message.
+TEST_F(LevelSearchScene, ABuildListSceneWithoutALevelsPartsFailsToLoad) {
+    const std::string root = Assets::Root();
+    Assets::SetRoot(std::filesystem::path(SceneFile("NoLevel")).parent_path().string());
+    SceneManager::SetBuildList({{"NoLevel", "Assets/NoLevel.scene", "NoLevel.scene"}});
+    SceneSession session([](std::string&) { return SceneManager::LoadSceneNow(0); });
+    const LevelSearch::Result r = LevelSearch().Run(session);
+    SceneManager::SetBuildList({});
+    Assets::SetRoot(root);
+    EXPECT_EQ(LevelSearch::Summary("NoLevel", r), "NoLevel: failed to load");
+    EXPECT_FALSE(LevelSearch::Passes(r));
+    for (const char* part : {"the level systems (a World)", "a camera rig (a CameraRotation)",
+                             "a player (a Player)", "a goal (a WinTile)"}) {
+        EXPECT_NE(r.error.find("scene file 'NoLevel.scene': a level needs " + std::string(part) +
+                               "; none found"),
+                  std::string::npos)
+            << r.error;
+    }
 }
 
 } // namespace

@@ -138,7 +138,9 @@ TEST_F(LocalizationTest, MissingResourceLeavesAnEmptyTable) {
     Assets::SetRoot(assets_.path()); // holds no table
     LogCapture log;
     EXPECT_EQ(LM::GetString("undo"), "???");
-    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"loading localization", "resource not found!",
+    EXPECT_EQ(log.Texts(), (std::vector<std::string>{"loading localization",
+                                                     "resource not found!\n(looked for '" +
+                                                         assets_.path() + "/localization.csv')",
                                                      "localization key 'undo' not found"}));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(LM::dict.empty());

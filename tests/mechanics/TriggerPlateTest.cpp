@@ -158,6 +158,22 @@ TEST_F(TriggerPlateTest, ANormalPlateFiresOnEveryEntry) {
     }
 }
 
+// Steps as large as an int holds wrap like any other (under UBSan the sum used to overflow).
+TEST_F(TriggerPlateTest, HugeStepsWrapAroundThePlatformStops) {
+    Movement* m = Platform(3, 0.1f);
+    TriggerPlate* p = Plate({Fire(m, 2147483647)});
+    Register();
+    for (int expected : {1, 2, 0}) { // 2147483647 = 3 * 715827882 + 1
+        p->OnPlayerEnter();
+        EXPECT_EQ(m->GetState(), expected);
+        Wait(0.6f);
+        p->OnPlayerExit();
+    }
+    p->movementsToTrigger = {Fire(m, -2147483647 - 1)};
+    p->OnPlayerEnter(); // -2147483648 = 3 * -715827883 + 1
+    EXPECT_EQ(m->GetState(), 1);
+}
+
 TEST_F(TriggerPlateTest, ASingleUsePlateFiresOnceStaysDownAndUndoRevivesIt) {
     Movement* m = Platform(2, 2.0f);
     TriggerPlate* p = Plate({Fire(m)}, true);

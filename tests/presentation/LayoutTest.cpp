@@ -200,9 +200,10 @@ TEST_F(LayoutTest, TheInterfaceSizeFollowsTheWindowAndThePlayersSetting) {
         bool stored;
         float value, factor;
     };
+    // The store refuses a value that is not a number, so the setting stays as it was.
     const Case cases[] = {
-        {false, 0, 1.0f},    {true, 1.25f, 1.25f},        {true, 9.0f, 1.5f},
-        {true, 0.1f, 0.75f}, {true, std::nanf(""), 1.0f},
+        {false, 0, 1.0f},   {true, std::nanf(""), 1.0f}, {true, 1.25f, 1.25f},
+        {true, 9.0f, 1.5f}, {true, 0.1f, 0.75f},
     };
     SetScreen(1920, 1080);
     // The setting sits on one canvas and sizes every canvas of the scene.

@@ -108,5 +108,55 @@ TEST_F(SavegameTest, DamagedFileIsReportedKeptAndReadAsEmpty) {
     EXPECT_EQ(Read("solved.sav.corrupt"), "{\"Tut_1\":tru");
 }
 
+TEST_F(SavegameTest, BadEntriesCostOnlyThemselvesAndTheRestIsWrittenBack) {
+    const std::string text = R"({"0":2,"1":4294967297,"2":-1,"x":1,"3":1})";
+    Put("panels.sav", text);
+    Put("solved.sav", R"({"Tut_1":true,"Tut_2":1})");
+    LogCapture log;
+    const auto& states = Savegame::GetPanelStates();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(*states.Find(0), Panel::State::VISIBLE);
+    EXPECT_EQ(*states.Find(3), Panel::State::UNLOCKED);
+    EXPECT_TRUE(Savegame::IsSolved("Tut_1"));
+    const std::string panels = dir_.File("0/panels.sav");
+    EXPECT_TRUE(log.Contains("save file '" + panels + "' has bad entries '1', '2', 'x'; kept as '" +
+                             panels + ".corrupt' and the other 2 entries were read"));
+    EXPECT_EQ(Read("panels.sav.corrupt"), text);
+    // Written back at once, so the good entries survive even if nothing changes this run.
+    EXPECT_EQ(Read("panels.sav"), R"({"0":2,"3":1})");
+    EXPECT_EQ(Read("solved.sav"), R"({"Tut_1":true})");
+}
+
+// A save file that is there but cannot be read is never replaced, so the player's progress
+// is still in it once the fault is mended; the other files go on working.
+TEST_F(SavegameTest, SaveFileThatCannotBeReadIsLeftAlone) {
+    const std::string solved = dir_.File("0/solved.sav");
+    std::filesystem::create_directories(solved);
+    Put("skipped.sav", R"({"Tut_3":true})");
+    LogCapture log;
+    EXPECT_FALSE(Savegame::IsSolved("Tut_1"));
+    Savegame::SetSolved("Tut_1", true); // play goes on in memory
+    Savegame::SetSkipped("Tut_2", true);
+    EXPECT_TRUE(Savegame::IsSolved("Tut_1"));
+    EXPECT_TRUE(std::filesystem::is_directory(solved));
+    EXPECT_EQ(Read("skipped.sav"), R"({"Tut_3":true,"Tut_2":true})");
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"save file '" + solved +
+                                        "' is a folder, not a file; playing without the progress "
+                                        "it holds, and the file is left as it is"}));
+}
+
+TEST_F(SavegameTest, LeftoverTemporariesAreRemovedWhenTheFilesAreRead) {
+    Put(".solved.sav.tmp-Ab12Cd", "{\"Tut_1\":tr");
+    Put(".panels.sav.tmp-000000", "");
+    Put("solved.sav", R"({"Tut_1":true})");
+    EXPECT_TRUE(Savegame::IsSolved("Tut_1"));
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir_.File("0"))) {
+        names.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"solved.sav"}));
+}
+
 } // namespace
 } // namespace qv

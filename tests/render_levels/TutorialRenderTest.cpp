@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "player/Player.h"
+#include "render_levels/LevelWindowFixture.h"
 #include "support/WindowFixture.h"
 #include "world/Tile.h"
 #include "world/World.h"
@@ -15,20 +16,10 @@ namespace {
 
 using test::ColourDifference;
 
-class TutorialRenderTest : public test::WindowTest,
+class TutorialRenderTest : public test::LevelWindowTest,
                            public ::testing::WithParamInterface<const char*> {
 protected:
-    TutorialRenderTest() : WindowTest(960, 540, "Quillvane level render test") {}
-
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        RegisterModules();
-        InstallSystems(engine());
-        ASSERT_TRUE(SceneManager::LoadBuildList());
-    }
+    TutorialRenderTest() : LevelWindowTest(960, 540, "Quillvane level render test") {}
     Color At(const Texture2D& shot, const Vec3& world) const {
         return WorldPixel(shot, *Camera::main(), world);
     }

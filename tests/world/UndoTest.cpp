@@ -55,6 +55,7 @@ protected:
         InputManager::BlockAllFor(-1.0f);
         scene().CreateObject("World")->AddComponent<World>();
         scene().CreateObject("InputManager")->AddComponent<InputManager>();
+        Tracking::ResetRun();
         tracking_ = scene().CreateObject("Tracking")->AddComponent<Tracking>();
         player_ = scene().CreateObject("Player")->AddComponent<Player>();
         counter_ = scene().CreateObject("Counter")->AddComponent<Counter>();
@@ -79,7 +80,7 @@ TEST_F(UndoTest, UndoThenANewWalkEmptiesRedo) {
     EXPECT_EQ(World::redoStack.size(), 1u);
     Walk(5);
     EXPECT_TRUE(World::redoStack.empty());
-    EXPECT_EQ(tracking_->steps, 3); // every push is a step
+    EXPECT_EQ(tracking_->GetCurrentRating().steps, 3); // every push is a step
 }
 
 TEST_F(UndoTest, RedoGoesForwardWithoutCountingAStep) {
@@ -90,7 +91,7 @@ TEST_F(UndoTest, RedoGoesForwardWithoutCountingAStep) {
     EXPECT_EQ(counter_->value, 1);
     EXPECT_EQ(World::undoStack.size(), 1u);
     EXPECT_TRUE(World::redoStack.empty());
-    EXPECT_EQ(tracking_->steps, 1);
+    EXPECT_EQ(tracking_->GetCurrentRating().steps, 1);
 }
 
 TEST_F(UndoTest, ResetAfterThreeWalksAndUndoOfTheReset) {

@@ -149,7 +149,17 @@ bool SceneSession::Settle(std::string& why) {
 }
 
 std::vector<std::string> SceneSession::Actions() {
-    return SolverRegistry::Actions();
+    std::vector<std::string> out = SolverRegistry::Actions();
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [this](const std::string& a) { return IsLeftOut(a); }),
+              out.end());
+    return out;
+}
+
+bool SceneSession::IsLeftOut(const std::string& action) const {
+    const std::vector<std::string> words = Words(action);
+    return !words.empty() &&
+           std::find(leftOut_.begin(), leftOut_.end(), words[0]) != leftOut_.end();
 }
 
 LevelSearch::Session::Outcome SceneSession::Perform(const std::string& action, std::string& why) {
@@ -162,6 +172,10 @@ LevelSearch::Session::Outcome SceneSession::Perform(const std::string& action, s
         words.empty() ? nullptr : SolverRegistry::FindActionKind(words[0]);
     if (!kind || !kind->perform) {
         why = "unknown action '" + action + "'";
+        return Outcome::Refused;
+    }
+    if (IsLeftOut(action)) {
+        why = "'" + words[0] + "' is left out of this search";
         return Outcome::Refused;
     }
     words.erase(words.begin());

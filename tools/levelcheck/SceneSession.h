@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -32,6 +33,10 @@ public:
     std::shared_ptr<Saved> Save() override;
     bool Restore(const Saved& saved) override;
 
+    // Actions of these kinds (by verb) are neither offered nor played: the level as a player
+    // without that ability meets it.
+    void LeaveOut(std::vector<std::string> verbs) { leftOut_ = std::move(verbs); }
+
     // Distinct error lines the game logged while being played, oldest first.
     const std::vector<std::string>& gameErrors() const { return gameErrors_; }
 
@@ -42,6 +47,7 @@ private:
     // Frames until the game is idle on two frames running; false when it never is.
     bool Settle(std::string& why);
     void Stop();
+    bool IsLeftOut(const std::string& action) const;
 
     Loader load_;
     float settleSeconds_;
@@ -49,6 +55,7 @@ private:
     std::unique_ptr<VirtualClock> clock_;
     std::unique_ptr<Engine> engine_;
     std::function<void()> pending_; // the action for the next frame's input phase
+    std::vector<std::string> leftOut_;
     std::vector<std::string> gameErrors_;
     int logId_ = 0;
     int starts_ = 0;

@@ -24,11 +24,14 @@ const char* kUsage =
     "  --assets DIR     content folder (default: QV_ASSETS or the source tree's assets)\n"
     "  --level NAME     check only this scene of the build list (may be repeated)\n"
     "  --max-states N   give up on a level after N distinct positions (default 20000)\n"
-    "  --replay         reach every position by replaying from the start, never by undo\n";
+    "  --replay         reach every position by replaying from the start, never by undo\n"
+    "  --needs VERB     the levels must be unsolvable without actions of this kind\n"
+    "                   (an ability such as 'teleport'); checked by a second search\n";
 
 struct Args {
     std::string assets;
     std::vector<std::string> levels;
+    std::vector<std::string> needs;
     LevelSearch::Limits limits;
     bool help = false;
 };
@@ -58,6 +61,11 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
                 return false;
             }
             a.levels.push_back(v);
+        } else if (opt == "--needs") {
+            if (!value(v)) {
+                return false;
+            }
+            a.needs.push_back(v);
         } else if (opt == "--max-states") {
             if (!value(v)) {
                 return false;
@@ -110,6 +118,47 @@ void PrintIndented(const std::string& text) {
     }
 }
 
+// Searches the level and prints the verdict; true when the level may ship.
+bool CheckLevel(const LevelSearch& search, int index, const std::string& name, bool& solved) {
+    SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
+    const LevelSearch::Result r = search.Run(session);
+    std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
+    if (r.verdict == LevelSearch::Verdict::LoadFailed) {
+        PrintIndented(r.error);
+    }
+    for (const std::string& note : r.notes) {
+        std::printf("    note: %s\n", note.c_str());
+    }
+    if (r.notesLeftOut > 0) {
+        std::printf("    note: and %d more\n", r.notesLeftOut);
+    }
+    for (const std::string& e : session.gameErrors()) {
+        std::printf("    the game logged: %s\n", e.c_str());
+    }
+    std::fflush(stdout);
+    solved = r.verdict == LevelSearch::Verdict::Solved;
+    return LevelSearch::Passes(r);
+}
+
+// Searches the level again without the actions of `needs`; it passes when that finds nothing.
+bool NeededEverywhere(const LevelSearch& search, int index, const std::string& name,
+                      const std::vector<std::string>& needs) {
+    SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
+    session.LeaveOut(needs);
+    const LevelSearch::Result r = search.Run(session);
+    std::string what;
+    for (const std::string& n : needs) {
+        what += (what.empty() ? "" : ", ") + n;
+    }
+    if (r.verdict == LevelSearch::Verdict::Unsolvable) {
+        std::printf("%s: needs %s (unsolvable without, explored %d states)\n", name.c_str(),
+                    what.c_str(), r.explored);
+        return true;
+    }
+    std::printf("%s\n", LevelSearch::Summary(name + " without " + what, r).c_str());
+    return false;
+}
+
 int Check(const Args& a) {
     if (!a.assets.empty()) {
         if (!std::filesystem::is_directory(a.assets)) {
@@ -150,23 +199,12 @@ int Check(const Args& a) {
     const LevelSearch search(a.limits);
     for (const int index : indices) {
         const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
-        SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
-        const LevelSearch::Result r = search.Run(session);
-        std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
-        if (r.verdict == LevelSearch::Verdict::LoadFailed) {
-            PrintIndented(r.error);
+        bool solved = false;
+        allPass = CheckLevel(search, index, name, solved) && allPass;
+        // A second session only once the first is gone: each owns the game's clock.
+        if (solved && !a.needs.empty()) {
+            allPass = NeededEverywhere(search, index, name, a.needs) && allPass;
         }
-        for (const std::string& note : r.notes) {
-            std::printf("    note: %s\n", note.c_str());
-        }
-        if (r.notesLeftOut > 0) {
-            std::printf("    note: and %d more\n", r.notesLeftOut);
-        }
-        for (const std::string& e : session.gameErrors()) {
-            std::printf("    the game logged: %s\n", e.c_str());
-        }
-        std::fflush(stdout);
-        allPass = allPass && LevelSearch::Passes(r);
     }
     return allPass ? 0 : 1;
 }

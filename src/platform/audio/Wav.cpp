@@ -1,8 +1,11 @@
 #include "platform/audio/Wav.h"
 
+#include "platform/core/FileRead.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace qv {
@@ -28,6 +31,12 @@ void Put16(std::string& s, uint16_t v) {
 } // namespace
 
 bool ReadWavInfo(const std::string& file, WavInfo& info, std::string& error) {
+    // A FIFO or device under a clip's name would block or never end.
+    if (!FileRead::IsRegularFile(file)) {
+        std::error_code ec;
+        error = std::filesystem::exists(file, ec) ? "not a regular file" : "cannot open the file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot open the file";

@@ -67,6 +67,36 @@ void Device::SetGraphics(std::string name, int memoryMiB, int maxTexture) {
     maxTexture_ = maxTexture;
 }
 
+namespace {
+bool HasSensor(SDL_SensorType type) {
+    // The sensor list needs its subsystem; it is taken down again when only this asked for it.
+    const bool wasUp = SDL_WasInit(SDL_INIT_SENSOR) != 0;
+    if (!wasUp && SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        return false;
+    }
+    bool found = false;
+    for (int i = 0; i < SDL_NumSensors() && !found; ++i) {
+        found = SDL_SensorGetDeviceType(i) == type;
+    }
+    if (!wasUp) {
+        SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    }
+    return found;
+}
+} // namespace
+
+bool Device::supportsGyroscope() {
+    return HasSensor(SDL_SENSOR_GYRO);
+}
+
+bool Device::supportsAccelerometer() {
+    return HasSensor(SDL_SENSOR_ACCEL);
+}
+
+std::string Device::platformName() {
+    return SDL_GetPlatform();
+}
+
 void Device::SetScreen(int width, int height, float dpi) {
     screenWidth_ = width;
     screenHeight_ = height;

@@ -14,6 +14,16 @@ struct Resolution {
     int refreshRate = 0;
 };
 
+// What the graphics driver offers; the renderer fills it in, a headless run keeps the defaults.
+struct GraphicsCaps {
+    std::string version = "none"; // the API and driver version ("OpenGL 3.3 (Core Profile) ...")
+    int shaderLevel = 0;          // shading language version times ten (3.30 -> 33)
+    bool computeShaders = false;
+    int renderTargets = 0; // simultaneous colour targets
+    bool textures3D = false;
+    bool shadows = false; // depth textures that can be compared
+};
+
 struct DateTime {
     int year, month, day, hour, minute, second;
     std::string ToString() const; // "2026-12-23 14:05:09"
@@ -31,6 +41,13 @@ public:
     static int graphicsMemorySize() { return gpuMemory_; }
     static int maxTextureSize() { return maxTexture_; }
     static void SetGraphics(std::string name, int memoryMiB, int maxTexture);
+    static const GraphicsCaps& graphicsCaps() { return caps_; }
+    static void SetGraphicsCaps(GraphicsCaps caps) { caps_ = std::move(caps); }
+    // Motion sensors the system reports (SDL's sensor list).
+    static bool supportsGyroscope();
+    static bool supportsAccelerometer();
+    // The run-time platform's name ("Linux", "Windows", ...).
+    static std::string platformName();
 
     static int screenWidth() { return screenWidth_; }
     static int screenHeight() { return screenHeight_; }
@@ -63,6 +80,7 @@ private:
     static inline std::string gpuName_ = "none";
     static inline int gpuMemory_ = 0;
     static inline int maxTexture_ = 0;
+    static inline GraphicsCaps caps_;
     static inline int screenWidth_ = 1280;
     static inline int screenHeight_ = 720;
     static inline float dpi_ = 96.0f;

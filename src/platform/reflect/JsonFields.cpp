@@ -3,6 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
 
+#include <cmath>
+
 namespace qv {
 
 using nlohmann::json;
@@ -70,8 +72,10 @@ void JsonFieldReader::Value(const char* name, int& v) {
     std::string p;
     if (const json* j = Take(name, p)) {
         if (j->is_number_integer()) {
-            const auto x = j->get<long long>();
-            if (x < INT32_MIN || x > INT32_MAX) {
+            // Unsigned values above the signed range would wrap when read as signed.
+            const bool huge = j->is_number_unsigned() && j->get<unsigned long long>() > INT32_MAX;
+            const auto x = huge ? 0LL : j->get<long long>();
+            if (huge || x < INT32_MIN || x > INT32_MAX) {
                 Fail(p, "integer out of range");
             } else {
                 v = static_cast<int>(x);
@@ -85,8 +89,10 @@ void JsonFieldReader::Value(const char* name, int& v) {
 void JsonFieldReader::Value(const char* name, float& v) {
     std::string p;
     if (const json* j = Take(name, p)) {
-        if (j->is_number()) {
+        if (j->is_number() && std::isfinite(j->get<float>())) {
             v = j->get<float>();
+        } else if (j->is_number()) {
+            Fail(p, "number out of range");
         } else {
             Fail(p, "expected a number");
         }
@@ -133,6 +139,10 @@ template <int N> bool JsonFieldReader::ReadFloats(const char* name, float* out) 
     }
     for (int i = 0; i < N; ++i) {
         out[i] = (*j)[i].get<float>();
+        if (!std::isfinite(out[i])) {
+            Fail(p, "number out of range");
+            return false;
+        }
     }
     return true;
 }

@@ -228,8 +228,10 @@ std::shared_ptr<Material> Material::FromJson(const std::string& text, const std:
         m->SetTransparent(j["transparent"].get<bool>());
     }
     if (j.contains("renderQueue")) {
-        if (!j["renderQueue"].is_number_integer()) {
-            return fail("renderQueue", "expected an integer");
+        const json& q = j["renderQueue"];
+        if (!q.is_number_integer() || (q.is_number_unsigned() && q.get<uint64_t>() > 100000) ||
+            q.get<int64_t>() < -100000 || q.get<int64_t>() > 100000) {
+            return fail("renderQueue", "expected an integer from -100000 to 100000");
         }
         m->SetRenderQueue(j["renderQueue"].get<int>());
     }

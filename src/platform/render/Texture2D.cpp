@@ -1,5 +1,6 @@
 #include "platform/render/Texture2D.h"
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 namespace qv {
 
 namespace {
+// Pictures are generated at build time; anything this large is not one of ours.
+constexpr size_t kMaxFileBytes = 64u << 20;
+
 uint8_t ToByte(float f) {
     return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -91,8 +95,16 @@ bool Texture2D::WritePNG(const std::string& path, std::string* error) const {
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
     int w = 0, h = 0, n = 0;
+    const FileRead file = FileRead::Whole(path, kMaxFileBytes);
+    if (!file.ok()) {
+        Log::Error("texture '" + path +
+                   "' could not be read: " + (file.missing() ? "not found" : file.error));
+        return nullptr;
+    }
     stbi_set_flip_vertically_on_load(1);
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    unsigned char* data =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file.text.data()),
+                              static_cast<int>(file.text.size()), &w, &h, &n, 4);
     if (!data) {
         Log::Error("texture '" + path + "' could not be read: " + stbi_failure_reason());
         return nullptr;

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace qv {
 
@@ -75,14 +73,40 @@ std::string Assets::Path(const std::string& relative) {
     return Root() + "/" + relative;
 }
 
+bool Assets::IsContentPath(const std::string& relative) {
+    if (relative.empty() || relative.front() == '/' || relative.find('\0') != std::string::npos) {
+        return false;
+    }
+    size_t from = 0;
+    while (from <= relative.size()) {
+        size_t slash = relative.find_first_of("/\\", from);
+        if (slash == std::string::npos) {
+            slash = relative.size();
+        }
+        if (relative.compare(from, slash - from, "..") == 0 && slash - from == 2) {
+            return false;
+        }
+        from = slash + 1;
+    }
+    return true;
+}
+
+FileRead Assets::Read(const std::string& relative) {
+    if (!IsContentPath(relative)) {
+        FileRead r;
+        r.status = FileRead::Status::NotRegular;
+        r.error = "is outside the assets folder";
+        return r;
+    }
+    return FileRead::Whole(Path(relative), kMaxFileBytes);
+}
+
 std::optional<std::string> Assets::ReadText(const std::string& relative) {
-    std::ifstream in(Path(relative), std::ios::binary);
-    if (!in) {
+    FileRead r = Read(relative);
+    if (!r.ok()) {
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return std::move(r.text);
 }
 
 const std::string& Assets::GeneratedRoot() {

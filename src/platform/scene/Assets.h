@@ -1,6 +1,9 @@
 #pragma once
 // Where the game's authored content lives (scenes, templates, shaders, tables, generated
-// sounds and pictures), and reading it.
+// sounds and pictures), and reading it. Content names are paths under the assets folder and
+// never leave it: an absolute path or a ".." step is refused.
+#include "platform/core/FileRead.h"
+
 #include <optional>
 #include <string>
 
@@ -8,11 +11,18 @@ namespace qv {
 
 class Assets {
 public:
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+
     // The folder set by --assets or QV_ASSETS, else share/quillvane/assets beside the binary's
     // folder (an installed game), else the source tree's assets folder, else the install prefix.
     static const std::string& Root();
     static void SetRoot(std::string root);
     static std::string Path(const std::string& relative);
+    // True when `relative` names something inside the assets folder.
+    static bool IsContentPath(const std::string& relative);
+    // Reads a content file; a path outside the assets folder reads as NotRegular with the
+    // error "is outside the assets folder".
+    static FileRead Read(const std::string& relative);
     static std::optional<std::string> ReadText(const std::string& relative);
     // Folder of generated assets (sounds, music, pictures made at build time).
     static const std::string& GeneratedRoot();

@@ -13,31 +13,51 @@ using nlohmann::json;
 
 bool SceneManager::LoadBuildList(const std::string& file) {
     entries_.clear();
-    auto text = Assets::ReadText(file);
-    if (!text) {
-        Log::Error("build list '" + file + "' not found");
+    const std::string where = "build list '" + file + "'";
+    const FileRead r = Assets::Read(file);
+    if (!r.ok()) {
+        Log::Error(where + " " +
+                   (r.missing() ? "not found (looked for '" + Assets::Path(file) + "')" : r.error));
         return false;
     }
-    json doc = json::parse(*text, nullptr, false);
+    json doc = json::parse(r.text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") ||
         !doc["scenes"].is_array()) {
-        Log::Error("build list '" + file + "': expected {\"scenes\": [paths]}");
+        Log::Error(where + ": expected {\"scenes\": [paths]}");
         return false;
     }
+    std::vector<Entry> entries;
+    bool good = true;
     int index = 0;
     for (auto& s : doc["scenes"]) {
+        const std::string field = where + ": field 'scenes[" + std::to_string(index++) + "]': ";
         if (!s.is_string()) {
-            Log::Error("build list '" + file + "': field 'scenes[" + std::to_string(index) +
-                       "]': expected a string");
-            entries_.clear();
-            return false;
+            Log::Error(field + "expected a string");
+            good = false;
+            continue;
         }
         const std::string rel = s.get<std::string>();
+        if (!Assets::IsContentPath(rel)) {
+            Log::Error(field + "'" + rel + "' is outside the assets folder");
+            good = false;
+            continue;
+        }
         std::string stem = rel.substr(rel.find_last_of('/') + 1);
         stem = stem.substr(0, stem.find('.'));
-        entries_.push_back({stem, "Assets/" + rel, rel});
-        ++index;
+        // Scenes are loaded by name, so two entries of one name would shadow each other.
+        for (const Entry& e : entries) {
+            if (e.name == stem) {
+                Log::Error(field + "scene '" + stem + "' is listed twice ('" + e.file + "' and '" +
+                           rel + "')");
+                good = false;
+            }
+        }
+        entries.push_back({stem, "Assets/" + rel, rel});
     }
+    if (!good) {
+        return false;
+    }
+    entries_ = std::move(entries);
     return true;
 }
 
@@ -67,6 +87,16 @@ bool SceneManager::LoadSceneNow(int index) {
     }
     const Entry& e = entries_[static_cast<size_t>(index)];
     auto scene = SceneLoader::Load(*engine, e.file, e.name, e.path, index);
+    if (scene && check_) {
+        const std::vector<std::string> faults = check_(*scene, e.file);
+        for (const std::string& f : faults) {
+            Log::Error(f);
+        }
+        if (!faults.empty()) {
+            Log::Error("scene '" + e.name + "' failed to load");
+            scene.reset();
+        }
+    }
     if (!scene) {
         ++failedLoads_;
         return false;

@@ -2,6 +2,7 @@
 // The build list of scenes (assets/build.json) and loading scenes by name or build index.
 // A load asked for during a frame takes effect at the end of that frame; an asynchronous load
 // completes on a later frame.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ public:
     static bool LoadSceneNow(int buildIndex);
 
     static Scene& GetActiveScene();
+
+    // What the game requires of every scene it loads from the build list (a level's own
+    // parts); returns one message per fault, and a scene with faults fails to load.
+    using SceneCheck =
+        std::function<std::vector<std::string>(const Scene& scene, const std::string& file)>;
+    static void SetSceneCheck(SceneCheck check) { check_ = std::move(check); }
     // Number of loads that failed since start; a headless run exits non-zero when any did.
     static int failedLoads() { return failedLoads_; }
     static void ResetFailures() { failedLoads_ = 0; }
@@ -47,6 +54,7 @@ public:
 private:
     static inline std::vector<Entry> entries_;
     static inline int failedLoads_ = 0;
+    static inline SceneCheck check_;
 };
 
 } // namespace qv

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
@@ -44,6 +45,20 @@ void Storage::ResetDataPath() {
     dataPath_.clear();
 }
 
+bool Storage::CheckDataPath(std::string& why) {
+    const std::string& dir = DataPath();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        why = fs::exists(dir, ec) ? "is not a folder" : "cannot be created";
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = std::string("cannot be written (") + std::strerror(errno) + ")";
+        return false;
+    }
+    return true;
+}
+
 bool Storage::FileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -55,14 +70,46 @@ bool Storage::CreateFolder(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
+FileRead Storage::ReadFile(const std::string& path) {
+    return FileRead::Whole(path, kMaxFileBytes);
+}
+
 std::optional<std::string> Storage::ReadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileRead r = ReadFile(path);
+    if (!r.ok()) {
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return std::move(r.text);
+}
+
+namespace {
+
+constexpr const char* kTempMark = ".tmp-";
+
+std::string TempPrefix(const fs::path& target) {
+    return "." + target.filename().string() + kTempMark;
+}
+
+} // namespace
+
+int Storage::RemoveStaleTemporaries(const std::string& path) {
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = TempPrefix(target);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Exactly our own pattern: the prefix and the six characters mkstemp adds.
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            it->is_regular_file(ec)) {
+            std::error_code rm;
+            if (fs::remove(it->path(), rm)) {
+                ++removed;
+            }
+        }
+    }
+    return removed;
 }
 
 bool Storage::WriteFileAtomic(const std::string& path, const std::string& bytes,
@@ -75,7 +122,7 @@ bool Storage::WriteFileAtomic(const std::string& path, const std::string& bytes,
     };
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string tmpl = (dir / (TempPrefix(target) + "XXXXXX")).string();
     int fd = mkstemp(tmpl.data());
     if (fd < 0) {
         return fail("cannot create a temporary file in " + dir.string() + ": " +
@@ -126,14 +173,41 @@ bool Storage::WriteFileAtomic(const std::string& path, const std::string& bytes,
     return true;
 }
 
-std::string Storage::KeepAside(const std::string& path) {
-    std::string target = path + ".corrupt";
-    for (int i = 2; FileExists(target) && i < 1000; ++i) {
-        target = path + ".corrupt." + std::to_string(i);
+std::string Storage::KeepAside(const std::string& path, std::string* error) {
+    // A hard link fails when the name is taken by anything (a file, a folder, a link), so an
+    // earlier copy is never replaced; the original goes only once the copy exists.
+    constexpr int kMaxCopies = 100000;
+    int lastErrno = 0;
+    for (int i = 1; i <= kMaxCopies; ++i) {
+        const std::string target = path + ".corrupt" + (i == 1 ? "" : "." + std::to_string(i));
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            if (::unlink(path.c_str()) != 0) {
+                lastErrno = errno;
+                ::unlink(target.c_str());
+                break;
+            }
+            return target;
+        }
+        lastErrno = errno;
+        if (lastErrno == EEXIST) {
+            continue;
+        }
+        // Folders without hard links: a rename, once the name is seen to be free.
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) == 0) {
+            continue;
+        }
+        if (std::rename(path.c_str(), target.c_str()) == 0) {
+            return target;
+        }
+        lastErrno = errno;
+        break;
     }
-    std::error_code ec;
-    fs::rename(path, target, ec);
-    return ec ? std::string() : target;
+    if (error) {
+        *error = lastErrno == EEXIST ? "every name for a copy is taken"
+                                     : std::string(std::strerror(lastErrno));
+    }
+    return {};
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "platform/ui/Font.h"
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/AssetField.h"
@@ -82,7 +83,8 @@ _TTF_Font* Font::Sized(int pixelSize) {
     if (auto it = sizes_.find(pixelSize); it != sizes_.end()) {
         return it->second;
     }
-    TTF_Font* f = TTF_OpenFont(path_.c_str(), pixelSize);
+    // SDL_ttf would block on a FIFO and read a device for ever.
+    TTF_Font* f = FileRead::IsRegularFile(path_) ? TTF_OpenFont(path_.c_str(), pixelSize) : nullptr;
     if (f) {
         TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
         TTF_SetFontKerning(f, 1);

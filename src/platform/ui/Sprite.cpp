@@ -1,5 +1,6 @@
 #include "platform/ui/Sprite.h"
 
+#include "platform/core/FileRead.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Assets.h"
 #include "platform/ui/AssetField.h"
@@ -96,8 +97,11 @@ std::shared_ptr<Sprite> FromSheet(const std::string& sheet, const std::string& e
     if (file.empty()) {
         return fail("not found");
     }
-    std::ifstream in(file);
-    const json doc = json::parse(in, nullptr, false);
+    const FileRead text = FileRead::Whole(file);
+    if (!text.ok()) {
+        return fail(text.missing() ? "not found" : text.error);
+    }
+    const json doc = json::parse(text.text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         return fail("not valid JSON");
     }

@@ -127,6 +127,7 @@ class SceneLoaderErrors : public SceneLoaderTest, public ::testing::WithParamInt
 
 TEST_P(SceneLoaderErrors, FailWithOneMessageNamingFileObjectAndField) {
     const BadCase& c = GetParam();
+    Write("templates/Mark.json", R"js({"root": {"name": "Mark"}})js");
     Write("bad.scene", c.text);
     EXPECT_EQ(Load("bad.scene"), nullptr);
     const auto errors = log_.Texts(LogLevel::Error);
@@ -176,7 +177,60 @@ INSTANTIATE_TEST_SUITE_P(
                 "numbers"},
         BadCase{"missing template", R"js({"objects": [{"template": "Ghost", "name": "G"}]})js",
                 "scene file 'bad.scene': object 'G': template 'Ghost' not found "
-                "(templates/Ghost.json)"}),
+                "(templates/Ghost.json)"},
+        BadCase{"empty object list", R"js({"objects": []})js",
+                "scene file 'bad.scene': field 'objects': the scene holds no objects"},
+        BadCase{"unknown top level field", R"js({"objects": [{"name": "A"}], "objets": 1})js",
+                "scene file 'bad.scene': unknown field 'objets'"},
+        BadCase{"object id not a number", R"js({"objects": [{"name": "A", "$oid": "x"}]})js",
+                "scene file 'bad.scene': object 'A': field '$oid': expected an integer"},
+        BadCase{
+            "component id not a number",
+            R"js({"objects": [{"name": "A", "components": [{"type": "Probe", "$cid": "x"}]}]})js",
+            "scene file 'bad.scene': object 'A': field '$cid': expected an integer"},
+        BadCase{
+            "reference id not a number",
+            R"js({"objects": [{"name": "A", "components": [{"type": "Probe", "target": {"$id": "x"}}]}]})js",
+            "scene file 'bad.scene': object 'A': component 'Probe': field 'target': '$id' must "
+            "be an integer"},
+        BadCase{"template instance name not a string",
+                R"js({"objects": [{"template": "Ghost", "name": 5}]})js",
+                "scene file 'bad.scene': template 'Ghost' not found (templates/Ghost.json)"},
+        BadCase{"template instance renamed to a number",
+                R"js({"objects": [{"template": "Mark", "name": [1]}]})js",
+                "scene file 'bad.scene': object 'Mark': field 'name': expected a string"},
+        BadCase{"typo on a template instance",
+                R"js({"objects": [{"template": "Mark", "postion": [1, 2, 3]}]})js",
+                "scene file 'bad.scene': object 'Mark': unknown field 'postion'"},
+        BadCase{"template children not an array",
+                R"js({"objects": [{"template": "Mark", "children": {"name": "B"}}]})js",
+                "scene file 'bad.scene': object 'Mark': field 'children': expected an array"},
+        BadCase{"template name leaves the folder",
+                R"js({"objects": [{"template": "../../etc/passwd"}]})js",
+                "scene file 'bad.scene': template name '../../etc/passwd' is outside the "
+                "templates folder"},
+        BadCase{"number beyond a double",
+                R"js({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})js",
+                "scene file 'bad.scene' is not valid JSON (number overflow parsing '1e400')"},
+        BadCase{"position beyond a float",
+                R"js({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})js",
+                "scene file 'bad.scene': object 'A': field 'position': expected an array of 3 "
+                "numbers"},
+        BadCase{
+            "float field beyond a float",
+            R"js({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e39}]}]})js",
+            "scene file 'bad.scene': object 'A': component 'Probe': field 'speed': number "
+            "out of range"},
+        BadCase{
+            "integer beyond 64 bits",
+            R"js({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})js",
+            "scene file 'bad.scene': object 'A': component 'Probe': field 'count': integer "
+            "out of range"},
+        BadCase{
+            "integer beyond 32 bits",
+            R"js({"objects": [{"name": "A", "components": [{"type": "Probe", "numbers": [4294967297]}]}]})js",
+            "scene file 'bad.scene': object 'A': component 'Probe': field 'numbers[0]': "
+            "integer out of range"}),
     [](const auto& param) {
         std::string n = param.param.label;
         for (char& ch : n) {
@@ -190,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneLoaderTest, MissingSceneFileIsReported) {
     EXPECT_EQ(Load("nowhere.scene"), nullptr);
     EXPECT_EQ(log_.Texts(LogLevel::Error),
-              (std::vector<std::string>{"scene file 'nowhere.scene' not found",
+              (std::vector<std::string>{"scene file 'nowhere.scene' not found (looked for '" +
+                                            dir_.File("nowhere.scene") + "')",
                                         "scene 'Test' failed to load"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/NullMixer.h"
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -144,10 +145,13 @@ private:
         if (it != chunks_.end()) {
             return it->second;
         }
-        Mix_Chunk* chunk = Mix_LoadWAV(clip.file().c_str());
+        // A FIFO or device under the clip's name would block or never end.
+        const bool regular = FileRead::IsRegularFile(clip.file());
+        Mix_Chunk* chunk = regular ? Mix_LoadWAV(clip.file().c_str()) : nullptr;
         if (!chunk) {
             // Once per file; later plays of it are silent.
-            Log::Error("audio clip '" + clip.name() + "' (" + clip.file() + "): " + Mix_GetError());
+            Log::Error("audio clip '" + clip.name() + "' (" + clip.file() +
+                       "): " + (regular ? std::string(Mix_GetError()) : "not a regular file"));
         }
         chunks_[clip.file()] = chunk;
         return chunk;

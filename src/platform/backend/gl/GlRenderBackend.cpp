@@ -98,6 +98,18 @@ std::unique_ptr<RenderBackend> CreateGlRenderBackend(const WindowOptions& option
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Device::SetGraphics(renderer ? renderer : "unknown", VideoMemoryMiB(window->handle()),
                         maxTexture);
+    GraphicsCaps caps;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    caps.version = std::string("OpenGL ") + (version ? version : "?");
+    caps.shaderLevel = epoxy_glsl_version() / 10;
+    caps.computeShaders =
+        epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_compute_shader");
+    GLint drawBuffers = 0;
+    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+    caps.renderTargets = drawBuffers;
+    caps.textures3D = true; // core since OpenGL 1.2
+    caps.shadows = true;    // depth compare textures are core in 3.3
+    Device::SetGraphicsCaps(std::move(caps));
     return std::make_unique<GlRenderBackend>(std::move(window));
 }
 

@@ -1,0 +1,106 @@
+#pragma once
+// Small level scenes of the abilities (tests/abilities/scenes), loaded as the game loads them,
+// with the shipped templates: taps through the script command, keys through injected input.
+#include "abilities/PlayerClone.h"
+#include "abilities/Teleportanchor.h"
+#include "app/Modules.h"
+#include "input/InputManager.h"
+#include "platform/core/Log.h"
+#include "platform/debug/DumpJson.h"
+#include "platform/debug/ScriptCommands.h"
+#include "platform/debug/StateDump.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneLoader.h"
+#include "player/Player.h"
+#include "support/EngineFixture.h"
+#include "world/Tile.h"
+#include "world/World.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace qv::test {
+
+class AbilityTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        InputManager::blockedUntil = 0.0f;
+        RegisterModules();
+        InstallSystems(engine());
+    }
+
+    void Load(const std::string& name) {
+        const auto file =
+            std::filesystem::path(__FILE__).parent_path() / "scenes" / (name + ".scene");
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << file;
+        std::stringstream text;
+        text << in.rdbuf();
+        auto scene = SceneLoader::FromText(engine(), text.str(), name + ".scene", name);
+        ASSERT_TRUE(scene) << (log_.Texts().empty() ? "" : log_.Texts().back());
+        engine().SetActiveScene(std::move(scene));
+        Step(2); // tiles register, the clone hides
+        player_ = Player::instance.get();
+        anchor_ = Teleportanchor::instance.get();
+        ASSERT_TRUE(player_);
+    }
+    void Tap(GridPos cell) {
+        const ScriptCommands::Handler* tap = ScriptCommands::Find("tap");
+        ASSERT_TRUE(tap);
+        std::string error;
+        ASSERT_TRUE(
+            (*tap)({std::to_string(cell.x), std::to_string(cell.y), std::to_string(cell.z)}, error))
+            << error;
+    }
+    // A key pressed for one frame, seen by that frame's updates, and released on the next.
+    void KeyDown(Key k) {
+        Input::BeginFrame();
+        Input::InjectKey(k, true);
+        Step();
+        Input::BeginFrame();
+        Input::InjectKey(k, false);
+    }
+    void Press(Key k) {
+        KeyDown(k);
+        Step();
+        Input::BeginFrame();
+    }
+    // Frames until nothing moves the player and walking is allowed again.
+    void Settle(float limit = 10.0f) {
+        for (float t = 0; t < limit; t += kStep) {
+            const bool busy = player_->mover.IsActive() || (anchor_ && anchor_->teleporting()) ||
+                              !InputManager::MayNavigate();
+            if (!busy) {
+                return;
+            }
+            Step();
+        }
+    }
+    void WalkTo(GridPos cell) {
+        Tap(cell);
+        Settle();
+    }
+    GridPos Cell() const { return player_->GetCurrentPosition(); }
+    Tile* TileNamed(const std::string& name) {
+        SceneObject* o = scene().Find(name);
+        return o ? o->GetComponent<Tile>() : nullptr;
+    }
+    // Takes a tile out of the level.
+    void Remove(const std::string& name) {
+        Tile* t = TileNamed(name);
+        ASSERT_TRUE(t) << name;
+        t->DeRegister();
+        t->gameObject()->SetActive(false);
+    }
+    nlohmann::json Dump() const { return ToJson(StateDump::Build()); }
+
+    Player* player_ = nullptr;
+    Teleportanchor* anchor_ = nullptr;
+    LogCapture log_;
+};
+
+} // namespace qv::test
