@@ -214,7 +214,7 @@ void World::Redo() {
     ApplyState(s);
 }
 
-void World::RequestReset() {
+void World::ResetButton() {
     if (MayUseUI()) {
         Reset();
     }

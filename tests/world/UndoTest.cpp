@@ -6,7 +6,7 @@
 #include "player/Player.h"
 #include "support/EngineFixture.h"
 #include "tracking/Tracking.h"
-#include "world/HistoryButtons.h"
+#include "world/ResetButton.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ TEST_F(UndoTest, ResetAfterThreeWalksAndUndoOfTheReset) {
     Walk(1);
     Walk(2);
     Walk(3);
-    World::RequestReset();
+    World::ResetButton();
     EXPECT_EQ(counter_->value, 0);
     EXPECT_EQ(World::undoStack.size(), 4u); // the reset itself can be undone
     World::Undo();
@@ -195,7 +195,7 @@ TEST_F(UndoTest, ButtonsShowOnlyWithTheirHistoryAndKeysWork) {
     Button* redo = make("Redo");
     Button* reset = make("Reset");
     ui->SetActive(false);
-    auto* rb = ui->AddComponent<HistoryButtons>();
+    auto* rb = ui->AddComponent<ResetButton>();
     rb->btnUndo = undo;
     rb->btnRedo = redo;
     rb->btnReset = reset;
