@@ -282,6 +282,14 @@ TEST_F(Teleport, AnAnchorWhoseTileIsGoneIsForgotten) {
     EXPECT_TRUE(InputManager::MayNavigate());
 }
 
+TEST_F(Teleport, AMarkerTemplateWithoutAPortalIsReported) {
+    anchor_->anchorPrefab = "Tile";
+    Press(Key::W);
+    EXPECT_TRUE(log_.Contains("Teleportanchor: template 'Tile' has no Portal below its root"));
+    EXPECT_FALSE(anchor_->isSet);
+    EXPECT_TRUE(InputManager::MayNavigate());
+}
+
 TEST_F(Teleport, ResetDeactivationAndTheLostButton) {
     Press(Key::W);
     anchor_->OnReset();
