@@ -1,6 +1,7 @@
 #include "progression/GameOverUI.h"
 
 #include "input/InputManager.h"
+#include "localization/LocalizationManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/reflect/ComponentRegistry.h"
@@ -9,6 +10,8 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tracking/LevelStatistics.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -18,6 +21,7 @@ void GameOverUI::Reflect(FieldVisitor& v) {
     QV_FIELD(v, gOScreen);
     QV_FIELD(v, symbolFull);
     QV_FIELD(v, fadeDuration);
+    QV_FIELD(v, statistics);
 }
 
 void GameOverUI::Awake() {
@@ -62,6 +66,25 @@ void GameOverUI::Win() {
     }
     // At once, not after the fade: leaving during the fade keeps the solve.
     RecordSolve();
+    if (Text* text = statistics.get(); text && gameObject()->scene()) {
+        text->text = StatisticsText(gameObject()->scene()->name());
+    }
+}
+
+std::string GameOverUI::StatisticsText(const std::string& level) {
+    const auto fill = [](const std::string& key, const std::string& value) {
+        std::string s = LocalizationManager::GetString(key);
+        const auto at = s.find("{0}");
+        return at == std::string::npos ? s + " " + value : s.replace(at, 3, value);
+    };
+    // Before the first solve is counted the record still runs, and holds the same values.
+    const LevelStatistics::Stats stats = LevelStatistics::For(level);
+    std::string out = fill("stats_time", LevelStatistics::FormatTime(stats.time)) + "   " +
+                      fill("stats_steps", std::to_string(stats.steps));
+    if (stats.par >= 0) {
+        out += "   " + fill("stats_par", std::to_string(stats.par));
+    }
+    return out;
 }
 
 void GameOverUI::Hide() {

@@ -10,12 +10,14 @@ namespace qv {
 
 class Button;
 class Image;
+class Text;
 
 class GameOverUI : public Component {
     QV_COMPONENT(GameOverUI)
 public:
     Handle<SceneObject> gOScreen; // the overlay
     Handle<Image> symbolFull;     // the completion symbol
+    Handle<Text> statistics;      // time and steps of the first solve, and the par; optional
     float fadeDuration = 1.0f;    // seconds of the symbol's fade-in
     TweenSequence fade;
     static inline Handle<GameOverUI> instance; // set when created
@@ -24,6 +26,8 @@ public:
 
     // The goal was reached: show the overlay, fade the symbol in and record the solve.
     void Win();
+    // "Time 0:42   Steps 3   Par 2" for the level; the par is left out when unknown.
+    static std::string StatisticsText(const std::string& level);
     // Every restore takes the overlay away again.
     void Hide();
     bool shown() const { return gOScreen && gOScreen->activeSelf(); }
