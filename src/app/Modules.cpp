@@ -21,6 +21,7 @@
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
 #include "presentation/LayoutModule.h"
+#include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
 #include "tracking/RatingScreen.h"
 #include "tracking/TrackingModule.h"
@@ -63,6 +64,7 @@ void RegisterModules() {
     RegisterAudioModule();
     RegisterLayoutModule();
     RegisterAbilitiesModule();
+    RegisterSceneryModule();
     RegisterSolverContributions();
     // Scenes of the build list are levels: refuse one that lacks a level's parts.
     LevelRequirements::Install();
@@ -75,6 +77,7 @@ void RegisterModules() {
 void InstallSystems(Engine& engine) {
     TweenManager::Install(engine);
     EventSystem::Install(engine);
+    InstallScreenshotKey(engine);
 }
 
 } // namespace qv

@@ -44,6 +44,9 @@ protected:
     // game will play them; opening it also waits for a device an earlier test is closing.
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // SDL keeps its audio driver up for the process; when an earlier test chose the disk
+        // driver, its output goes nowhere rather than into the working folder.
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         auto mixer = CreateSdlMixer(nullptr);
         int rate = 0, channels = 0;
         Uint16 format = 0;
@@ -54,6 +57,7 @@ protected:
     static void TearDownTestSuite() {
         Mixer::Install(nullptr);
         unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
         decoded_.clear();
     }
 
