@@ -23,7 +23,10 @@
 #include "presentation/LayoutModule.h"
 #include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
+#include "progression/Map.h"
+#include "progression/ProgressionModule.h"
 #include "tracking/RatingScreen.h"
+#include "tracking/Tracking.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
@@ -48,7 +51,7 @@ void RegisterModules() {
     RegisterPlayerAnimation();
     RegisterInputModule();
     RegisterMarkersModule();
-    RegisterGameOverUI();
+    RegisterProgressionModule();
     RegisterCameraModule();
     RegisterMechanicsModule();
     RegisterLocalizationModule();
@@ -59,6 +62,17 @@ void RegisterModules() {
             InputManager::PushMode(InputManager::NO_INTERACTION);
         } else {
             InputManager::PopMode();
+        }
+    };
+    // The map reports the level being played and every solve to the playtest record.
+    Map::trackLevel = [](const std::string& code) {
+        if (Tracking::instance) {
+            Tracking::instance->SetLevel(code);
+        }
+    };
+    Map::trackSolve = [] {
+        if (Tracking::instance) {
+            Tracking::instance->IncreaseSolvedCounter();
         }
     };
     RegisterAudioModule();
