@@ -23,10 +23,8 @@
 #include "presentation/LayoutModule.h"
 #include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
-#include "progression/Map.h"
 #include "progression/ProgressionModule.h"
 #include "tracking/RatingScreen.h"
-#include "tracking/Tracking.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
@@ -62,17 +60,6 @@ void RegisterModules() {
             InputManager::PushMode(InputManager::NO_INTERACTION);
         } else {
             InputManager::PopMode();
-        }
-    };
-    // The map reports the level being played and every solve to the playtest record.
-    Map::trackLevel = [](const std::string& code) {
-        if (Tracking::instance) {
-            Tracking::instance->SetLevel(code);
-        }
-    };
-    Map::trackSolve = [] {
-        if (Tracking::instance) {
-            Tracking::instance->IncreaseSolvedCounter();
         }
     };
     RegisterAudioModule();
