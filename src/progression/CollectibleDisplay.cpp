@@ -2,6 +2,9 @@
 
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/Image.h"
+#include "progression/FinaleLock.h"
+#include "progression/Menu.h"
+#include "progression/StoryManager.h"
 #include "progression/StoryNode.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@ void CollectibleDisplay::Reflect(FieldVisitor& v) {
     QV_FIELD(v, shards);
     QV_FIELD(v, fullImg);
     QV_FIELD(v, index);
+    QV_FIELD(v, fl);
 }
 
 void CollectibleDisplay::SetCollectiblesDisplayed(int n) {
@@ -22,6 +26,9 @@ void CollectibleDisplay::SetCollectiblesDisplayed(int n) {
         }
         if (StoryNode::unlockStory) {
             StoryNode::unlockStory("col" + std::to_string(index), false);
+        }
+        if (fl) {
+            fl->SetUnlock(index);
         }
     } else if (fullImg) {
         fullImg->SetActive(false);
@@ -34,6 +41,17 @@ void CollectibleDisplay::SetCollectiblesDisplayed(int n) {
         if (Image* s = shards[i].get()) {
             s->color = Color(base.r, base.g, base.b, static_cast<int>(i) < n ? 1.0f : 0.5f);
         }
+    }
+}
+
+void CollectibleDisplay::GoToCorrespondingPanel() {
+    StoryManager* story = StoryManager::instance.get();
+    if (!story || story->GetCollectibleState(index) == Panel::State::LOCKED) {
+        return;
+    }
+    story->Unlock("col" + std::to_string(index), true);
+    if (Menu::instance) {
+        Menu::instance->FocusTab(Menu::Tab::Story);
     }
 }
 

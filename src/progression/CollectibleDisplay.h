@@ -7,6 +7,7 @@
 
 namespace qv {
 
+class FinaleLock;
 class Image;
 
 class CollectibleDisplay : public Component {
@@ -15,11 +16,14 @@ public:
     std::vector<Handle<Image>> shards;
     Handle<SceneObject> fullImg;
     int index = 0; // the group number
+    Handle<FinaleLock> fl;
 
     void Reflect(FieldVisitor& v) override;
 
     // n: the collectibles earned in this group (the total less three per earlier group).
     void SetCollectiblesDisplayed(int n);
+    // Shows the group's story panel once it is unlocked (bound to the display).
+    void GoToCorrespondingPanel();
     int displayed() const { return displayed_; }
 
 private:

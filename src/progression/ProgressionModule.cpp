@@ -4,8 +4,10 @@
 #include "platform/reflect/ComponentRegistry.h"
 #include "progression/Biome.h"
 #include "progression/CollectibleDisplay.h"
+#include "progression/DraggDetector.h"
 #include "progression/EventTab.h"
 #include "progression/FillButtoneffect.h"
+#include "progression/FinaleLock.h"
 #include "progression/FirstLevelScript.h"
 #include "progression/GameOverUI.h"
 #include "progression/Hyperlink.h"
@@ -17,6 +19,7 @@
 #include "progression/PerformInteractable.h"
 #include "progression/Savegame.h"
 #include "progression/Skip.h"
+#include "progression/StoryManager.h"
 #include "progression/StoryNode.h"
 #include "progression/UILineRenderer.h"
 #include "progression/UITab.h"
@@ -76,6 +79,22 @@ DumpValue MenuSection() {
             {"tab", Menu::TabName(menu ? menu->currentTab() : Menu::Tab::Map)}};
 }
 
+DumpValue StorySection() {
+    DumpValue out = DumpValue::object();
+    DumpValue panels = DumpValue::array();
+    const StoryManager* story = StoryManager::instance.get();
+    if (story) {
+        for (const Panel& p : story->panels) {
+            panels.push_back({{"index", p.index}, {"state", static_cast<int>(p.state)}});
+        }
+    }
+    out["panels"] = std::move(panels);
+    out["closest"] =
+        story && !story->panels.empty() ? DumpValue(story->ClosestPanel().index) : DumpValue();
+    out["animating"] = story && story->inAnimation;
+    return out;
+}
+
 } // namespace
 
 void RegisterProgressionModule() {
@@ -85,6 +104,9 @@ void RegisterProgressionModule() {
     r.Register<StoryNode>();
     r.Register<Map>();
     r.Register<CollectibleDisplay>();
+    r.Register<FinaleLock>();
+    r.Register<StoryManager>();
+    r.Register<DraggDetector>();
     r.Register<UILineRenderer>();
     r.Register<Menu>();
     r.Register<UITab>();
@@ -100,6 +122,7 @@ void RegisterProgressionModule() {
     RegisterGameOverUI();
     StateDump::AddSection("map", MapSection);
     StateDump::AddSection("menu", MenuSection);
+    StateDump::AddSection("story", StorySection);
 }
 
 void ResetProgressionRun() {
