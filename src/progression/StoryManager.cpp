@@ -48,6 +48,7 @@ void StoryManager::Reflect(FieldVisitor& v) {
     QV_FIELD(v, shortcutButtonNormal);
     QV_FIELD(v, shortcutButtonSelected);
     QV_FIELD(v, draggable);
+    QV_FIELD(v, captions);
 }
 
 void StoryManager::Awake() {
@@ -472,6 +473,7 @@ void StoryManager::Show(int i, const std::string& picture) {
     }
     shown_.resize(panels.size());
     shown_[i] = picture;
+    ShowCaption(i, true);
     if (i < static_cast<int>(panelImages.size()) && panelImages[i]) {
         panelImages[i]->sprite = Picture(picture);
     }
@@ -483,8 +485,15 @@ void StoryManager::ShowLocked(int i) {
     }
     shown_.resize(panels.size());
     shown_[i].clear();
+    ShowCaption(i, false);
     if (i < static_cast<int>(panelImages.size()) && panelImages[i]) {
         panelImages[i]->sprite = lockedImage;
+    }
+}
+
+void StoryManager::ShowCaption(int i, bool shown) {
+    if (i < static_cast<int>(captions.size()) && captions[i]) {
+        captions[i]->SetActive(shown);
     }
 }
 

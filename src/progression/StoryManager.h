@@ -45,6 +45,7 @@ public:
     std::vector<Handle<Button>> shortcutButtons;
     std::shared_ptr<Sprite> shortcutButtonNormal, shortcutButtonSelected;
     Handle<DraggDetector> draggable;
+    std::vector<Handle<SceneObject>> captions; // each card's caption, hidden until it is revealed
 
     void Reflect(FieldVisitor& v) override;
 
@@ -78,6 +79,7 @@ private:
     void AnimateScrollToPanel(Handle<SceneObject> target);
     void Show(int i, const std::string& picture);
     void ShowLocked(int i);
+    void ShowCaption(int i, bool shown);
     std::shared_ptr<Sprite> Picture(const std::string& path);
     float PanelX(int i) const;
     float ContentX() const;

@@ -66,6 +66,7 @@ protected:
             p.altImage = i == 8 || i == 9 ? "alt" + std::to_string(i) : "";
             story->panels.push_back(p);
             story->panelImages.push_back(Ui("Picture", card)->GetComponent<Image>());
+            story->captions.push_back(Ui("Caption", card, false));
             SceneObject* dot = Ui("Dot" + std::to_string(i), page);
             story->shortcutButtons.push_back(dot->AddComponent<Button>());
         }
@@ -263,6 +264,7 @@ TEST_F(Story, AClearedSaveLocksEverythingAgain) {
     EXPECT_EQ(Saved()[6], State::UNLOCKED);
     story->SetupStoryUI();
     EXPECT_EQ(story->ShownPicture(0), "");
+    EXPECT_FALSE(story->captions[0]->activeSelf()) << "a locked card tells nothing";
     EXPECT_EQ(story->panels[0].state, State::LOCKED);
 }
 

@@ -36,7 +36,7 @@ protected:
         }
         return Color(sum.r / n, sum.g / n, sum.b / n, 1.0f);
     }
-    TempDir dir_;
+    test::TempDir dir_;
 };
 
 TEST_F(StoryRenderTest, LockedRevealedAndAlternativeCards) {
@@ -57,11 +57,11 @@ TEST_F(StoryRenderTest, LockedRevealedAndAlternativeCards) {
     ASSERT_EQ(story->panels.size(), 12u);
     Menu::instance->OpenMenu(Menu::Tab::Story);
     story->ScrollToPanelInstant(0);
-    const auto revealed = Frame("story_revealed.png", 3);
+    const auto revealed = Frame("story_revealed.png", 40);
     story->ScrollToPanelInstant(2);
-    const auto locked = Frame("story_locked.png", 3);
+    const auto locked = Frame("story_locked.png", 40);
     story->ScrollToPanelInstant(9);
-    const auto alt = Frame("story_alternative.png", 3);
+    const auto alt = Frame("story_alternative.png", 40);
     // The card back is teal, the first picture sand and sky, the second ending a sunset.
     const Color back = Centre(*locked);
     EXPECT_GT(back.g, back.r + 0.15f) << "teal card back";
