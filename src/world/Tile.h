@@ -2,7 +2,7 @@
 // Base of every cube the player can stand on or bump into. A tile registers its cell in the
 // World on its first frame, tells which tiles the player can step to from it (in the isometric
 // view also tiles that only look adjacent on screen), reacts when the player enters or leaves,
-// and turns clicks and hovers into walk requests and pointer feedback.
+// and hands clicks and hovers, with the point and normal of the marker, to the input rules.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"

@@ -100,7 +100,8 @@ TEST_F(FigureRenderTest, TheFigureStandsOutAtEveryCameraStep) {
         // Large enough to read (a few percent of the view), and clear where it is drawn.
         EXPECT_GT(covered, kFigureWidth * kFigureHeight / 40);
         EXPECT_LT(faint, covered / 20);
-        for (const char* part : {"Figure/Body/Torso", "Figure/Body/Head/Face", "Figure/LegL/Mesh", "Figure/LegR/Mesh"}) {
+        for (const char* part : {"Figure/Body/Torso", "Figure/Body/Head/Face", "Figure/LegL/Mesh",
+                                 "Figure/LegR/Mesh"}) {
             SCOPED_TRACE(part);
             EXPECT_GT(ColourDifference(At(*shot, part), At(*empty, part)), 0.08f);
             EXPECT_GT(ColourDifference(At(*shot, part), kFigureBackground), 0.08f);
