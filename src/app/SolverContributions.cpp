@@ -1,6 +1,8 @@
 #include "app/SolverContributions.h"
 
 #include "abilities/Teleportanchor.h"
+#include "abilities/TimeAnchor.h"
+#include "abilities/TimeAnchorEffect.h"
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
 #include "mechanics/Movement.h"
@@ -104,6 +106,34 @@ bool TeleportPress(const std::vector<std::string>& args, std::string& why) {
     return true;
 }
 
+// The time anchor's button pressed and released over it: "time place" stores the mechanisms,
+// "time use" previews and commits the rewind in one go.
+bool TimePress(const std::vector<std::string>& args, std::string& why) {
+    TimeAnchor* a = TimeAnchor::instance.get();
+    if (!a || !a->Interactable()) {
+        why = a ? "the time anchor is not available" : "the level has no time anchor";
+        return false;
+    }
+    if (args.size() != 1 || (args[0] != "place" && args[0] != "use")) {
+        why = "a time action is 'place' or 'use'";
+        return false;
+    }
+    if (!InputManager::MayNavigate()) {
+        why = "the player may not move now";
+        return false;
+    }
+    if ((args[0] == "use") != a->HasStoredState()) {
+        why = a->HasStoredState() ? "an anchor is already stored" : "no anchor is stored";
+        return false;
+    }
+    const bool hover = a->hover;
+    a->hover = true;
+    a->OnPress();
+    a->OnRelease();
+    a->hover = hover;
+    return true;
+}
+
 bool GravityPress(const std::vector<std::string>& args, std::string& why) {
     Swap* s = GravityControl();
     if (!args.empty() || !s) {
@@ -137,6 +167,16 @@ void RegisterSolverContributions() {
                                                   : std::vector<std::string>{};
                                    },
                                    TeleportPress});
+    SolverRegistry::AddActionKind({"time",
+                                   [] {
+                                       const TimeAnchor* a = TimeAnchor::instance.get();
+                                       if (!a || !a->Interactable()) {
+                                           return std::vector<std::string>{};
+                                       }
+                                       return std::vector<std::string>{
+                                           a->HasStoredState() ? "time use" : "time place"};
+                                   },
+                                   TimePress});
     SolverRegistry::AddActionKind({"gravity",
                                    [] {
                                        return GravityControl() ? std::vector<std::string>{"gravity"}
@@ -146,6 +186,11 @@ void RegisterSolverContributions() {
     SolverRegistry::AddBusyProbe("teleport", [] {
         const Teleportanchor* a = Teleportanchor::instance.get();
         return a && a->teleporting();
+    });
+    // The placement's flash and flight, and the commit's fade.
+    SolverRegistry::AddBusyProbe("time anchor", [] {
+        const TimeAnchor* a = TimeAnchor::instance.get();
+        return TimeAnchorEffect::anim.IsActive() || (a && a->committing());
     });
     SolverRegistry::AddBusyProbe("perspective", [] {
         const Engine* e = Engine::current();
