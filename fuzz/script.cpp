@@ -1,6 +1,7 @@
 // Fuzzes the script player: any text is either a script or one message naming a line, and a
 // script that was accepted plays its first frames without crashing (huge steps, waits and drags
-// included).
+// included, and the commands the game's modules add, such as "tap" with no level loaded).
+#include "app/Modules.h"
 #include "app/ScriptPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -11,7 +12,12 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    qv::Log::SetEcho(false);
+    static const bool ready = [] {
+        qv::Log::SetEcho(false);
+        qv::RegisterModules();
+        return true;
+    }();
+    (void)ready;
     qv::ScriptPlayer player;
     std::string error;
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -74,10 +74,17 @@ void TimeAnchorEffect::FindCameras() {
 }
 
 void TimeAnchorEffect::LateUpdate() {
-    // The picture frames the level exactly as the main camera does, also while it zooms.
+    if (const Camera* cam = effectCam.get(); cam && cam->isActiveAndEnabled()) {
+        MatchMainCamera();
+    }
+}
+
+void TimeAnchorEffect::MatchMainCamera() {
+    // The picture frames the level exactly as the main camera does, also while it zooms, and
+    // over the same sky, so that at no blend it is the plain picture.
     Camera* cam = effectCam.get();
     const Camera* main = mainCam.get();
-    if (!cam || !main || !cam->isActiveAndEnabled()) {
+    if (!cam || !main) {
         return;
     }
     cam->orthographic = main->orthographic;
@@ -85,6 +92,7 @@ void TimeAnchorEffect::LateUpdate() {
     cam->fieldOfView = main->fieldOfView;
     cam->nearClipPlane = main->nearClipPlane;
     cam->farClipPlane = main->farClipPlane;
+    cam->clearFlags = main->clearFlags;
     cam->backgroundColor = main->backgroundColor;
 }
 
@@ -96,6 +104,7 @@ void TimeAnchorEffect::EnableEffectCamera(bool on) {
     // Without its texture the camera would draw over the whole screen.
     on = on && cam->targetTexture;
     if (on) {
+        MatchMainCamera();
         cam->gameObject()->SetActive(true);
     }
     cam->SetEnabled(on);

@@ -60,6 +60,7 @@ protected:
 private:
     static void FindCameras();
     static void EnableEffectCamera(bool on);
+    static void MatchMainCamera();
     // A screen-sized target for the effect camera, made anew when the screen's size changed.
     static void EnsureTexture();
 };

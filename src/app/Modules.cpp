@@ -20,7 +20,9 @@
 #include "player/PlayerAnimation.h"
 #include "player/PlayerModule.h"
 #include "presentation/LayoutModule.h"
+#include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
+#include "progression/ProgressionModule.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
@@ -45,7 +47,7 @@ void RegisterModules() {
     RegisterPlayerAnimation();
     RegisterInputModule();
     RegisterMarkersModule();
-    RegisterGameOverUI();
+    RegisterProgressionModule();
     RegisterCameraModule();
     RegisterMechanicsModule();
     RegisterLocalizationModule();
@@ -53,6 +55,7 @@ void RegisterModules() {
     RegisterAudioModule();
     RegisterLayoutModule();
     RegisterAbilitiesModule();
+    RegisterSceneryModule();
     RegisterSolverContributions();
     // Scenes of the build list are levels: refuse one that lacks a level's parts.
     LevelRequirements::Install();
@@ -65,6 +68,7 @@ void RegisterModules() {
 void InstallSystems(Engine& engine) {
     TweenManager::Install(engine);
     EventSystem::Install(engine);
+    InstallScreenshotKey(engine);
 }
 
 } // namespace qv

@@ -26,9 +26,10 @@ int IndexOf(const std::string& action) {
 
 const std::vector<KeyBindings::Action>& KeyBindings::actions() {
     static const std::vector<Action> all = {
-        {"undo", Key::E},       {"redo", Key::R},         {"reset", Key::T}, {"turn_left", Key::A},
-        {"turn_right", Key::D}, {"teleport", Key::W},     {"time", Key::Q},  {"menu", Key::Escape},
-        {"cursor", Key::Space}, {"confirm", Key::Return},
+        {"undo", Key::E},         {"redo", Key::R},       {"reset", Key::T},
+        {"turn_left", Key::A},    {"turn_right", Key::D}, {"teleport", Key::W},
+        {"time", Key::Q},         {"menu", Key::Escape},  {"cursor", Key::Space},
+        {"confirm", Key::Return}, {"zoom_in", Key::Plus}, {"zoom_out", Key::Minus},
     };
     return all;
 }
@@ -106,13 +107,23 @@ void KeyBindings::ResetAll() {
 
 std::string KeyBindings::DisplayName(Key key) {
     static const std::map<Key, std::string> names = {
-        {Key::Escape, "Esc"},          {Key::Tab, "Tab"},
-        {Key::Space, "Space"},         {Key::Return, "Enter"},
-        {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"},
-        {Key::LeftArrow, "Left"},      {Key::RightArrow, "Right"},
-        {Key::UpArrow, "Up"},          {Key::DownArrow, "Down"},
-        {Key::LeftShift, "Shift"},     {Key::RightShift, "Shift"},
-        {Key::LeftControl, "Ctrl"},    {Key::RightControl, "Ctrl"},
+        {Key::Escape, "Esc"},
+        {Key::Tab, "Tab"},
+        {Key::Space, "Space"},
+        {Key::Return, "Enter"},
+        {Key::Backspace, "Backspace"},
+        {Key::Delete, "Delete"},
+        {Key::LeftArrow, "Left"},
+        {Key::RightArrow, "Right"},
+        {Key::UpArrow, "Up"},
+        {Key::DownArrow, "Down"},
+        {Key::LeftShift, "Shift"},
+        {Key::RightShift, "Shift"},
+        {Key::LeftControl, "Ctrl"},
+        {Key::RightControl, "Ctrl"},
+        {Key::Plus, "+"},
+        {Key::Minus, "-"},
+        {Key::Equals, "="},
     };
     if (auto it = names.find(key); it != names.end()) {
         return it->second;

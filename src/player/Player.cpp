@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
 #include "player/Fall.h"
@@ -41,6 +42,7 @@ std::string Player::PlayerState::Key() const {
 
 void Player::Reflect(FieldVisitor& v) {
     QV_FIELD(v, clippingPlane);
+    QV_FIELD(v, concentricParticleSystem);
 }
 
 void Player::Awake() {
@@ -301,8 +303,8 @@ void Player::TellEntry(Tile& tile, bool held) {
     }
 }
 
-void Player::StopWalking(bool stopImmediately) {
-    if (!stopImmediately) {
+void Player::StopWalking(bool stopImmediatly) {
+    if (!stopImmediatly) {
         stopOnNextTile = true;
         return;
     }

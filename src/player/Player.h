@@ -24,6 +24,7 @@
 namespace qv {
 
 class Camera;
+class ParticleSystem;
 class PlayerAnimation;
 class Tile;
 
@@ -34,6 +35,7 @@ public:
     using Callback = std::function<void()>;
     // Tiles to walk; the top (the next step) is the back.
     using TileStack = TilePath;
+    using AstarNode = qv::AstarNode;
 
     // Where the player stood and how it faced, in world space.
     class PlayerState : public RevertableState {
@@ -62,7 +64,9 @@ public:
     static constexpr float kCollisionDeathWait = 4.0f;
 
     Handle<SceneObject> clippingPlane; // clip plane object of the figure, used while teleporting
-    bool dead = false;                 // between a deadly fall or collision and the reset it causes
+    Handle<ParticleSystem>
+        concentricParticleSystem; // authored; the figure's animation plays its own
+    bool dead = false;            // between a deadly fall or collision and the reset it causes
     static inline Handle<Player> instance;
     Handle<Camera> mainCam;
     Handle<PlayerAnimation> pa;
@@ -99,7 +103,7 @@ public:
     // Runs the entry hook of the tile under the player; true when that tile holds the player.
     bool EnterTile();
     // Stops now, or (false) when the next tile is entered.
-    void StopWalking(bool stopImmediately);
+    void StopWalking(bool stopImmediatly);
     void Death();
 
     // Falls cell by cell (PlanFall) when there is no tile under the player.

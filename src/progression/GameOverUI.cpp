@@ -1,6 +1,7 @@
 #include "progression/GameOverUI.h"
 
 #include "input/InputManager.h"
+#include "localization/LocalizationManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/reflect/ComponentRegistry.h"
@@ -9,6 +10,10 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "progression/BindClick.h"
+#include "progression/Map.h"
+#include "tracking/LevelStatistics.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -18,6 +23,8 @@ void GameOverUI::Reflect(FieldVisitor& v) {
     QV_FIELD(v, gOScreen);
     QV_FIELD(v, symbolFull);
     QV_FIELD(v, fadeDuration);
+    QV_FIELD(v, btnContinue);
+    QV_FIELD(v, statistics);
 }
 
 void GameOverUI::Awake() {
@@ -28,14 +35,7 @@ void GameOverUI::Awake() {
     if (!symbolFull) {
         Log::Error("GameOverUI field 'symbolFull' is not set", this);
     }
-    if (Button* b = continueButton()) {
-        Handle<GameOverUI> self(this);
-        b->onClick.AddListener([self] {
-            if (self) {
-                self->Continue();
-            }
-        });
-    }
+    BindClick(continueButton(), this, &GameOverUI::Continue);
 }
 
 void GameOverUI::OnDisable() {
@@ -62,6 +62,25 @@ void GameOverUI::Win() {
     }
     // At once, not after the fade: leaving during the fade keeps the solve.
     RecordSolve();
+    if (Text* text = statistics.get(); text && gameObject()->scene()) {
+        text->text = StatisticsText(gameObject()->scene()->name());
+    }
+}
+
+std::string GameOverUI::StatisticsText(const std::string& level) {
+    const auto fill = [](const std::string& key, const std::string& value) {
+        std::string s = LocalizationManager::GetString(key);
+        const auto at = s.find("{0}");
+        return at == std::string::npos ? s + " " + value : s.replace(at, 3, value);
+    };
+    // Before the first solve is counted the record still runs, and holds the same values.
+    const LevelStatistics::Stats stats = LevelStatistics::For(level);
+    std::string out = fill("stats_time", LevelStatistics::FormatTime(stats.time)) + "   " +
+                      fill("stats_steps", std::to_string(stats.steps));
+    if (stats.par >= 0) {
+        out += "   " + fill("stats_par", std::to_string(stats.par));
+    }
+    return out;
 }
 
 void GameOverUI::Hide() {
@@ -71,10 +90,18 @@ void GameOverUI::Hide() {
 }
 
 void GameOverUI::RecordSolve() {
-    // The level map takes the solve from here (saved progress, unlocks, playtest count).
+    if (Map* map = Map::instance.get()) {
+        map->CompleteLevel();
+    } else {
+        Log::Info("GameOverUI: the level has no map; the solve is not saved", this);
+    }
 }
 
 void GameOverUI::Continue() {
+    if (Map* map = Map::instance.get()) {
+        map->LoadNextLevel();
+        return;
+    }
     const Scene* own = gameObject()->scene();
     const int next = own ? own->buildIndex() + 1 : 0;
     if (!own || own->buildIndex() < 0 || next >= SceneManager::sceneCountInBuildSettings()) {
@@ -87,6 +114,9 @@ void GameOverUI::Continue() {
 }
 
 Button* GameOverUI::continueButton() const {
+    if (btnContinue) {
+        return btnContinue.get();
+    }
     const auto buttons = gameObject()->GetComponentsInChildren<Button>(true);
     return buttons.empty() ? nullptr : buttons.front();
 }

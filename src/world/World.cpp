@@ -229,7 +229,7 @@ void World::Redo() {
     ApplyState(s);
 }
 
-void World::RequestReset() {
+void World::ResetButton() {
     if (MayUseUI() && !HistoryHeld()) {
         Reset();
     }

@@ -58,7 +58,7 @@ public:
     static void Undo();
     static void Redo();
     // Reset as the player asks for it: only while the on-screen controls may be used.
-    static void RequestReset();
+    static void ResetButton();
     static void Reset();
     static bool CanUndo() { return !undoStack.empty(); }
     static bool CanRedo() { return !redoStack.empty(); }

@@ -6,7 +6,7 @@
 #include "platform/input/PointerEvents.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/render/Camera.h"
-#include "world/HistoryButtons.h"
+#include "world/ResetButton.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -74,7 +74,7 @@ bool Tap(const std::vector<std::string>& args, std::string& error) {
 } // namespace
 
 void RegisterWorldModule() {
-    ComponentRegistry::instance().Register<HistoryButtons>();
+    ComponentRegistry::instance().Register<ResetButton>();
     StateDump::AddSection("history", [] {
         return DumpValue{{"undo", World::undoStack.size()}, {"redo", World::redoStack.size()}};
     });

@@ -264,6 +264,32 @@ TEST_F(Teleport, ErrorsNameWhatWentWrong) {
     EXPECT_FALSE(anchor_->isSet);
 }
 
+TEST_F(Teleport, AnAnchorWhoseTileIsGoneIsForgotten) {
+    WalkTo({4, 0, 1});
+    Press(Key::W);
+    WalkTo({4, 0, 0});
+    Tile* lift = TileNamed("Level/Lift/LiftTile");
+    lift->DeRegister();
+    Destroy(lift->gameObject());
+    Step();
+    const size_t depth = World::undoStack.size();
+    Press(Key::W);
+    EXPECT_TRUE(log_.Contains("the teleport anchor's tile is gone"));
+    EXPECT_FALSE(anchor_->isSet);
+    EXPECT_FALSE(anchor_->teleporting());
+    EXPECT_EQ(World::undoStack.size(), depth);
+    EXPECT_EQ(Cell(), (GridPos{4, 0, 0}));
+    EXPECT_TRUE(InputManager::MayNavigate());
+}
+
+TEST_F(Teleport, AMarkerTemplateWithoutAPortalIsReported) {
+    anchor_->anchorPrefab = "Tile";
+    Press(Key::W);
+    EXPECT_TRUE(log_.Contains("Teleportanchor: template 'Tile' has no Portal below its root"));
+    EXPECT_FALSE(anchor_->isSet);
+    EXPECT_TRUE(InputManager::MayNavigate());
+}
+
 TEST_F(Teleport, ResetDeactivationAndTheLostButton) {
     Press(Key::W);
     anchor_->OnReset();

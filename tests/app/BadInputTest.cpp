@@ -10,6 +10,7 @@
 #include "progression/Savegame.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,8 @@ public:
         const int rc = RunMain(static_cast<int>(argv.size()), argv.data());
         const std::string err = ::testing::internal::GetCapturedStderr();
         lines = log.Texts(LogLevel::Error);
+        // The first start of an installation greets in the error log; that is no fault.
+        lines.erase(std::remove(lines.begin(), lines.end(), "hello"), lines.end());
         size_t from = 0;
         while (from < err.size()) {
             const size_t nl = err.find('\n', from);

@@ -186,6 +186,7 @@ TEST_F(KeyBindingsTest, DisplayNames) {
     EXPECT_EQ(KeyBindings::DisplayName(Key::Escape), "Esc");
     EXPECT_EQ(KeyBindings::DisplayName(Key::Return), "Enter");
     EXPECT_EQ(KeyBindings::DisplayName(Key::F12), "F12");
+    EXPECT_EQ(KeyBindings::DisplayName(Key::Plus), "+");
 }
 
 } // namespace

@@ -50,22 +50,22 @@ protected:
 TEST(AstarNodeTest, HeuristicIsTheStraightDistanceAndTheStartCostsOne) {
     Tile a;
     a.pos = {1, 2, 3};
-    AstarNode start(&a, {4, 6, 3}, nullptr);
+    Player::AstarNode start(&a, {4, 6, 3}, nullptr);
     EXPECT_FLOAT_EQ(start.hval, 5.0f);
     EXPECT_FLOAT_EQ(start.gval, 1.0f);
     EXPECT_FLOAT_EQ(start.fval(), 6.0f);
-    const AstarNode next(&a, {1, 2, 3}, &start);
+    const Player::AstarNode next(&a, {1, 2, 3}, &start);
     EXPECT_FLOAT_EQ(next.hval, 0.0f);
     EXPECT_FLOAT_EQ(next.gval, 2.0f);
 }
 
 TEST(AstarNodeTest, UpdateGValTakesOnlyAStrictlyShorterPrecedingPath) {
     Tile a;
-    AstarNode root(&a, {}, nullptr);   // gval 1
-    AstarNode mid(&a, {}, &root);      // gval 2
-    AstarNode far(&a, {}, &mid);       // gval 3
-    AstarNode node(&a, {}, &far);      // gval 4
-    AstarNode sameAsFar(&a, {}, &mid); // gval 3
+    Player::AstarNode root(&a, {}, nullptr);   // gval 1
+    Player::AstarNode mid(&a, {}, &root);      // gval 2
+    Player::AstarNode far(&a, {}, &mid);       // gval 3
+    Player::AstarNode node(&a, {}, &far);      // gval 4
+    Player::AstarNode sameAsFar(&a, {}, &mid); // gval 3
     node.UpdateGVal(&sameAsFar);
     EXPECT_EQ(node.precedingNode, &far);
     EXPECT_FLOAT_EQ(node.gval, 4.0f);

@@ -10,8 +10,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
+#include "progression/ProgressionModule.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
+#include "tracking/LevelStatistics.h"
+#include "tracking/Tracking.h"
 
 #include <SDL_hints.h>
 #include <filesystem>
@@ -32,7 +35,7 @@ protected:
         TweenManager::Install(engine());
         RegisterUiComponents();
         RegisterLocalizationModule();
-        RegisterGameOverUI();
+        RegisterProgressionModule();
         LocalizationManager::Reset();
         SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "en_US");
         Device::SetScreen(1280, 720, 96.0f);
@@ -49,8 +52,19 @@ protected:
         Write("build.json", R"js({"scenes": ["Scenes/One.scene", "Scenes/Two.scene"]})js");
         Assets::SetRoot(dir_.path());
         ASSERT_TRUE(SceneManager::LoadBuildList());
+        // The checker's par for the first level only.
+        generatedRoot_ = Assets::GeneratedRoot();
+        fs::create_directories(dir_.File("generated/levels"));
+        fs::copy(generatedRoot_ + "/ui", dir_.File("generated/ui"), fs::copy_options::recursive);
+        Write("generated/levels/par.json", R"js({"One": 2})js");
+        Assets::SetGeneratedRoot(dir_.File("generated"));
+        LevelStatistics::Reset();
+        Tracking::ResetRun();
     }
     void TearDown() override {
+        Tracking::ResetRun();
+        LevelStatistics::Reset();
+        Assets::SetGeneratedRoot(generatedRoot_);
         Assets::SetRoot(sourceRoot_);
         SceneManager::SetBuildList({});
         LocalizationManager::Reset();
@@ -71,6 +85,7 @@ protected:
 
     test::TempDir dir_;
     std::string sourceRoot_;
+    std::string generatedRoot_;
 };
 
 TEST_F(GameOverUITest, WinShowsTheOverlayWithItsTexts) {
@@ -85,6 +100,21 @@ TEST_F(GameOverUITest, WinShowsTheOverlayWithItsTexts) {
     EXPECT_EQ(TextAt(ui, "Screen/Title"), "Level complete!");
     EXPECT_EQ(TextAt(ui, "Screen/Btn_Continue/Label"), "Continue");
     EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0) << log.Texts()[0];
+}
+
+TEST_F(GameOverUITest, WinShowsTimeAndStepsOfTheSolveAndTheLevelsPar) {
+    GameOverUI* ui = LoadLevel("One");
+    Tracking* tracking =
+        SceneManager::GetActiveScene().CreateObject("Tracking")->AddComponent<Tracking>();
+    tracking->SetLevel("One");
+    Wait(42.5f);
+    for (int i = 0; i < 3; ++i) {
+        tracking->IncreaseStepCounter();
+    }
+    ui->Win();
+    EXPECT_EQ(TextAt(ui, "Screen/Statistics"), "Time 0:42   Steps 3   Par 2");
+    // A level the checker has no par for shows only its own numbers.
+    EXPECT_EQ(GameOverUI::StatisticsText("Two"), "Time 0:00   Steps 0");
 }
 
 TEST_F(GameOverUITest, TheSymbolFadesInPastOpaqueOverTheFadeDuration) {

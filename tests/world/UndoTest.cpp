@@ -1,12 +1,13 @@
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "player/Player.h"
 #include "support/EngineFixture.h"
 #include "tracking/Tracking.h"
-#include "world/HistoryButtons.h"
+#include "world/ResetButton.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F(UndoTest, ResetAfterThreeWalksAndUndoOfTheReset) {
     Walk(1);
     Walk(2);
     Walk(3);
-    World::RequestReset();
+    World::ResetButton();
     EXPECT_EQ(counter_->value, 0);
     EXPECT_EQ(World::undoStack.size(), 4u); // the reset itself can be undone
     World::Undo();
@@ -139,6 +140,25 @@ TEST_F(UndoTest, RedoFollowsTheUiPermissionButAnEmptyStackStillLogs) {
     World::Redo();
     EXPECT_EQ(log_.Texts(LogLevel::Error),
               (std::vector<std::string>{"Redo called on empty redo stack."}));
+}
+
+TEST_F(UndoTest, UndoRedoAndResetFromTheOpenMenuLeaveTheLevelFrozen) {
+    const std::vector<void (*)()> restores = {World::Undo, World::Redo, World::ResetButton};
+    for (size_t i = 0; i < restores.size(); ++i) {
+        Walk(1);
+        if (i == 1) {
+            World::Undo(); // something to redo
+        }
+        InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT); // the goal holds the player
+        InputManager::PushMode(InputManager::MENU);
+        restores[i]();
+        EXPECT_EQ(InputManager::GetMode(), InputManager::MENU) << i;
+        EXPECT_EQ(Time::timeScale(), 0.0f) << i;
+        EXPECT_FALSE(InputManager::MayNavigate()) << i;
+        InputManager::PopMode(); // the menu closes
+        EXPECT_EQ(InputManager::GetMode(), InputManager::FULL_INTERACTION) << i;
+        EXPECT_EQ(Time::timeScale(), 1.0f) << i;
+    }
 }
 
 TEST_F(UndoTest, EmptyStacksAreRefusedWithTheirMessages) {
@@ -195,7 +215,7 @@ TEST_F(UndoTest, ButtonsShowOnlyWithTheirHistoryAndKeysWork) {
     Button* redo = make("Redo");
     Button* reset = make("Reset");
     ui->SetActive(false);
-    auto* rb = ui->AddComponent<HistoryButtons>();
+    auto* rb = ui->AddComponent<ResetButton>();
     rb->btnUndo = undo;
     rb->btnRedo = redo;
     rb->btnReset = reset;

@@ -26,12 +26,15 @@ const char* kUsage =
     "  --max-states N   give up on a level after N distinct positions (default 20000)\n"
     "  --replay         reach every position by replaying from the start, never by undo\n"
     "  --needs VERB     the levels must be unsolvable without actions of this kind\n"
-    "                   (an ability such as 'teleport'); checked by a second search\n";
+    "                   (an ability such as 'teleport'); checked by a second search\n"
+    "  --par FILE       write each solved level's shortest solution length (its par) to FILE\n"
+    "                   as JSON; the exit status then says only whether FILE was written\n";
 
 struct Args {
     std::string assets;
     std::vector<std::string> levels;
     std::vector<std::string> needs;
+    std::string par;
     LevelSearch::Limits limits;
     bool help = false;
 };
@@ -61,6 +64,10 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
                 return false;
             }
             a.levels.push_back(v);
+        } else if (opt == "--par") {
+            if (!value(a.par)) {
+                return false;
+            }
         } else if (opt == "--needs") {
             if (!value(v)) {
                 return false;
@@ -118,8 +125,39 @@ void PrintIndented(const std::string& text) {
     }
 }
 
+// The par file: {"Tut_1": 1, ...}, written whole or not at all.
+bool WritePar(const std::string& file, const std::vector<std::pair<std::string, int>>& par) {
+    std::string text = "{";
+    for (size_t i = 0; i < par.size(); ++i) {
+        text += (i ? ",\n \"" : "\n \"") + par[i].first + "\": " + std::to_string(par[i].second);
+    }
+    text += "\n}\n";
+    const std::filesystem::path target(file);
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        std::filesystem::create_directories(target.parent_path(), ec);
+    }
+    const std::filesystem::path temp = target.string() + ".tmp";
+    {
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
+            std::fclose(f) != 0) {
+            std::fprintf(stderr, "levelcheck: cannot write '%s'\n", temp.c_str());
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        std::fprintf(stderr, "levelcheck: cannot write '%s': %s\n", file.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
 // Searches the level and prints the verdict; true when the level may ship.
-bool CheckLevel(const LevelSearch& search, int index, const std::string& name, bool& solved) {
+bool CheckLevel(const LevelSearch& search, int index, const std::string& name, bool& solved,
+                int& actions) {
     SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
     const LevelSearch::Result r = search.Run(session);
     std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
@@ -137,6 +175,7 @@ bool CheckLevel(const LevelSearch& search, int index, const std::string& name, b
     }
     std::fflush(stdout);
     solved = r.verdict == LevelSearch::Verdict::Solved;
+    actions = static_cast<int>(r.solution.size());
     return LevelSearch::Passes(r);
 }
 
@@ -197,14 +236,23 @@ int Check(const Args& a) {
     }
 
     const LevelSearch search(a.limits);
+    std::vector<std::pair<std::string, int>> par;
     for (const int index : indices) {
         const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
         bool solved = false;
-        allPass = CheckLevel(search, index, name, solved) && allPass;
+        int actions = 0;
+        allPass = CheckLevel(search, index, name, solved, actions) && allPass;
+        if (solved) {
+            par.emplace_back(name, actions);
+        }
         // A second session only once the first is gone: each owns the game's clock.
         if (solved && !a.needs.empty()) {
             allPass = NeededEverywhere(search, index, name, a.needs) && allPass;
         }
+    }
+    if (!a.par.empty()) {
+        // At build time a level still being made must not stop the build; CI checks them all.
+        return WritePar(a.par, par) ? 0 : 1;
     }
     return allPass ? 0 : 1;
 }

@@ -1,2 +1,4 @@
-# Pictures (UI icons and panels), drawn from assets/pictures/pictures.json at build time.
-qv_generator(picgen ${CMAKE_SOURCE_DIR}/assets/pictures/pictures.json "Drawing pictures")
+# Pictures (UI icons and panels, scenery), drawn from the recipe files in assets/pictures at
+# build time.
+file(GLOB QV_PICTURE_RECIPES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/pictures/*.json)
+qv_generator(picgen "${QV_PICTURE_RECIPES}" "Drawing pictures")

@@ -1,8 +1,13 @@
-// Draws the game's pictures (icons, panels) from recipes into PNG files.
-//   picgen RECIPES.json OUTPUT_DIR
+// Draws the game's pictures (icons, panels, scenery) from recipes into PNG files.
+//   picgen RECIPES.json [MORE.json ...] OUTPUT_DIR
 // A recipe named "ui/star.png" becomes OUTPUT_DIR/ui/star.png. Shapes are signed distance
 // fields, so edges are antialiased at any size. A recipe with "slice": N also gets a sprite sheet
 // "ui/star.sprites.json" whose sprite "sliced" keeps N pixels at each border when stretched.
+// A picture is "size" pixels square, or "width" x "height"; y runs -0.5..0.5 over the height and
+// x as far as the width reaches at the same scale. A shape with "soft": S fades over S units; one
+// with "gradient": [r, g, b, a] blends from "color" at its "top" (default 0.5) to that colour at
+// its "bottom" (default -0.5). A shape with "erase" cuts a hole instead, "rot" turns it and
+// "outline" draws only its edge.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -56,10 +62,21 @@ float PolygonDistance(V2 p, const std::vector<V2>& v) {
     return inside ? -d : d;
 }
 
-// Signed distance of one shape at point p (unit square coordinates).
+float ShapeDistance(const json& s, V2 p);
+
+// Signed distance of one shape at point p (unit square coordinates). Any shape may be turned
+// ("rot", degrees) or drawn as an outline of its edge ("outline", a width).
 float Distance(const json& s, V2 p) {
-    const std::string kind = s.value("shape", "circle");
     p = p - V2{s.value("x", 0.0f), s.value("y", 0.0f)};
+    if (s.contains("rot")) {
+        p = Rot(p, -s.value("rot", 0.0f));
+    }
+    const float d = ShapeDistance(s, p);
+    return s.contains("outline") ? std::fabs(d) - s.value("outline", 0.05f) * 0.5f : d;
+}
+
+float ShapeDistance(const json& s, V2 p) {
+    const std::string kind = s.value("shape", "circle");
     if (kind == "circle") {
         return Len(p) - s.value("r", 0.5f);
     }
@@ -105,6 +122,42 @@ float Distance(const json& s, V2 p) {
                         SegmentDistance(q, {k * 0.5f, 0}, {-k * 0.5f, -k})) -
                w;
     }
+    if (kind == "segment") {
+        return SegmentDistance(p, {s.value("x1", 0.0f), s.value("y1", 0.0f)},
+                               {s.value("x2", 0.0f), s.value("y2", 0.0f)}) -
+               s.value("width", 0.06f) * 0.5f;
+    }
+    if (kind == "ellipse") {
+        // Not an exact distance, but close enough near the edge for antialiasing.
+        const float rx = s.value("rx", 0.4f), ry = s.value("ry", 0.2f);
+        const V2 q = Rot(p, -s.value("angle", 0.0f));
+        return (Len({q.x / rx, q.y / ry}) - 1.0f) * std::min(rx, ry);
+    }
+    if (kind == "ridge") {
+        // Everything below a skyline of sine waves. Whole-number frequencies over the picture's
+        // width make the skyline repeat seamlessly from the right edge to the left.
+        const float width = s.value("span", 1.0f);
+        float h = s.value("base", 0.0f);
+        float slope = 0.0f;
+        for (const json& w : s.value("waves", json::array())) {
+            const float f = w.at(0).get<float>(), a = w.at(1).get<float>();
+            const float ph = w.size() > 2 ? w.at(2).get<float>() : 0.0f;
+            const float k = 2.0f * kPi * f / width;
+            h += a * std::sin(k * p.x + ph);
+            slope += a * k * std::cos(k * p.x + ph);
+        }
+        if (s.contains("flat")) {
+            h = std::min(h, s.value("flat", 1.0f)); // mesas: tops cut level
+        }
+        const float below = (p.y - h) / std::sqrt(1.0f + slope * slope);
+        if (s.contains("thickness")) {
+            // A stripe along the skyline instead of everything below it (aurora, foam).
+            const float t = s.value("thickness", 0.1f) * 0.5f;
+            return std::fabs(below + t) - t;
+        }
+        // "floor": the fill stops above this height, so repeating pictures keep a clear edge.
+        return std::max(below, s.value("floor", -1.0f) - p.y);
+    }
     if (kind == "polygon") {
         // "points": [[x, y], ...] in order around the outline.
         std::vector<V2> v;
@@ -134,28 +187,44 @@ float Distance(const json& s, V2 p) {
 }
 
 bool Draw(const std::string& name, const json& recipe, const std::filesystem::path& outDir) {
-    const int size = recipe.value("size", 64);
-    std::vector<std::array<float, 4>> px(static_cast<size_t>(size * size), {0, 0, 0, 0});
-    const float pixel = 1.0f / static_cast<float>(size);
-    for (const json& s : recipe.value("shapes", json::array())) {
+    const int width = recipe.value("width", recipe.value("size", 64));
+    const int height = recipe.value("height", recipe.value("size", 64));
+    std::vector<std::array<float, 4>> px(static_cast<size_t>(width * height), {0, 0, 0, 0});
+    const float pixel = 1.0f / static_cast<float>(height);
+    const float halfWidth = 0.5f * static_cast<float>(width) * pixel;
+    for (json s : recipe.value("shapes", json::array())) {
         const auto c = s.value("color", std::vector<float>{1, 1, 1, 1});
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const V2 p{(static_cast<float>(x) + 0.5f) * pixel - 0.5f,
-                           0.5f - (static_cast<float>(y) + 0.5f) * pixel};
-                const float cover = std::clamp(0.5f - Distance(s, p) / pixel, 0.0f, 1.0f);
-                const float a = cover * c[3];
-                auto& d = px[static_cast<size_t>(y * size + x)];
-                // "over" compositing in straight alpha
-                const float outA = a + d[3] * (1 - a);
-                for (int k = 0; k < 3; ++k) {
-                    d[static_cast<size_t>(k)] = outA > 0
-                                                    ? (c[static_cast<size_t>(k)] * a +
-                                                       d[static_cast<size_t>(k)] * d[3] * (1 - a)) /
-                                                          outA
-                                                    : 0;
+        const auto c2 = s.value("gradient", c);
+        const float top = s.value("top", 0.5f), bottom = s.value("bottom", -0.5f);
+        const float soft = std::max(s.value("soft", 0.0f), 0.0f);
+        s["span"] = 2.0f * halfWidth;
+        for (int y = 0; y < height; ++y) {
+            const float py = 0.5f - (static_cast<float>(y) + 0.5f) * pixel;
+            const float g = std::clamp((top - py) / std::max(top - bottom, 1e-6f), 0.0f, 1.0f);
+            std::array<float, 4> col;
+            for (size_t k = 0; k < 4; ++k) {
+                col[k] = c[k] + (c2[k] - c[k]) * g;
+            }
+            for (int x = 0; x < width; ++x) {
+                const V2 p{(static_cast<float>(x) + 0.5f) * pixel - halfWidth, py};
+                const float d = Distance(s, p);
+                float cover = std::clamp(0.5f - d / (pixel + soft), 0.0f, 1.0f);
+                if (soft > 0.0f) {
+                    cover = cover * cover * (3.0f - 2.0f * cover); // a smooth fall-off
                 }
-                d[3] = outA;
+                const float a = cover * col[3];
+                auto& dst = px[static_cast<size_t>(y * width + x)];
+                // An eraser cuts holes into what is drawn so far.
+                if (s.value("erase", false)) {
+                    dst[3] *= 1 - a;
+                    continue;
+                }
+                // "over" compositing in straight alpha
+                const float outA = a + dst[3] * (1 - a);
+                for (size_t k = 0; k < 3; ++k) {
+                    dst[k] = outA > 0 ? (col[k] * a + dst[k] * dst[3] * (1 - a)) / outA : 0;
+                }
+                dst[3] = outA;
             }
         }
     }
@@ -168,7 +237,7 @@ bool Draw(const std::string& name, const json& recipe, const std::filesystem::pa
     }
     const std::filesystem::path file = outDir / name;
     std::filesystem::create_directories(file.parent_path());
-    if (stbi_write_png(file.string().c_str(), size, size, 4, bytes.data(), size * 4) == 0) {
+    if (stbi_write_png(file.string().c_str(), width, height, 4, bytes.data(), width * 4) == 0) {
         return false;
     }
     if (recipe.contains("slice")) {
@@ -176,7 +245,7 @@ bool Draw(const std::string& name, const json& recipe, const std::filesystem::pa
         const json sheet = {
             {"texture", name},
             {"pixelsPerUnit", 100},
-            {"sprites", {{"sliced", {{"rect", {0, 0, size, size}}, {"border", {b, b, b, b}}}}}}};
+            {"sprites", {{"sliced", {{"rect", {0, 0, width, height}}, {"border", {b, b, b, b}}}}}}};
         std::filesystem::path sheetFile = file;
         sheetFile.replace_extension(".sprites.json");
         std::ofstream(sheetFile) << sheet.dump(1) << "\n";
@@ -187,25 +256,34 @@ bool Draw(const std::string& name, const json& recipe, const std::filesystem::pa
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: picgen RECIPES.json OUTPUT_DIR\n";
+    if (argc < 3) {
+        std::cerr << "usage: picgen RECIPES.json [MORE.json ...] OUTPUT_DIR\n";
         return 2;
     }
-    std::ifstream in(argv[1]);
-    json recipes = json::parse(in, nullptr, false);
-    if (!in || recipes.is_discarded() || !recipes.is_object()) {
-        std::cerr << "picgen: " << argv[1] << " is missing or not valid JSON\n";
-        return 1;
-    }
-    const json pictures = recipes.value("pictures", json::object());
+    const std::filesystem::path outDir = argv[argc - 1];
+    std::set<std::string> names;
     int written = 0;
-    for (auto& [name, recipe] : pictures.items()) {
-        if (!Draw(name, recipe, argv[2])) {
-            std::cerr << "picgen: cannot write " << name << "\n";
+    for (int f = 1; f < argc - 1; ++f) {
+        std::ifstream in(argv[f]);
+        json recipes = json::parse(in, nullptr, false);
+        if (!in || recipes.is_discarded() || !recipes.is_object()) {
+            std::cerr << "picgen: " << argv[f] << " is missing or not valid JSON\n";
             return 1;
         }
-        ++written;
+        const json pictures = recipes.value("pictures", json::object());
+        for (auto& [name, recipe] : pictures.items()) {
+            if (!names.insert(name).second) {
+                std::cerr << "picgen: " << argv[f] << ": picture '" << name
+                          << "' is already drawn by another recipe file\n";
+                return 1;
+            }
+            if (!Draw(name, recipe, outDir)) {
+                std::cerr << "picgen: cannot write " << name << "\n";
+                return 1;
+            }
+            ++written;
+        }
     }
-    std::printf("picgen: %d pictures in %s\n", written, argv[2]);
+    std::printf("picgen: %d pictures in %s\n", written, outDir.string().c_str());
     return 0;
 }

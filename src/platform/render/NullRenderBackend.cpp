@@ -41,6 +41,20 @@ public:
         into = Texture2D(into.width(), into.height(), c);
         return true;
     }
+    bool CaptureScreen(int supersize, Texture2D& into, std::string* error) override {
+        if (supersize < 1) {
+            if (error) {
+                *error = "supersize must be at least 1";
+            }
+            return false;
+        }
+        Color c(0.0f, 0.0f, 0.0f, 1.0f);
+        if (const Camera* cam = Camera::main()) {
+            c = Color(Vec3(cam->backgroundColor), 1.0f);
+        }
+        into = Texture2D(Device::screenWidth() * supersize, Device::screenHeight() * supersize, c);
+        return true;
+    }
 };
 
 } // namespace

@@ -43,6 +43,10 @@ public:
     // image pass as usual, the UI not), and leaves the camera as it was. The null backend
     // draws no geometry: the picture holds only what the camera clears to.
     virtual bool Capture(Camera& camera, Texture2D& into, std::string* error) = 0;
+    // Renders the whole frame (every camera, then the UI) off screen at `supersize` times the
+    // screen's resolution into `into`, opaque as the window shows it. The null backend fills a
+    // picture of that size with what the main camera clears to.
+    virtual bool CaptureScreen(int supersize, Texture2D& into, std::string* error) = 0;
 
 private:
     static inline RenderBackend* current_ = nullptr;

@@ -106,7 +106,11 @@ std::shared_ptr<Mesh> RenderResources::GetMesh(const std::string& name) {
 }
 
 std::shared_ptr<Texture2D> RenderResources::GetTexture(const std::string& path) {
-    return Cached(textures_, path, [&] { return Texture2D::Load(Assets::Path(path)); });
+    // Pictures are authored or drawn at build time by the picture generator.
+    return Cached(textures_, path, [&] {
+        const std::string file = Assets::Find(path);
+        return Texture2D::Load(file.empty() ? Assets::Path(path) : file);
+    });
 }
 
 std::shared_ptr<Texture2D> RenderResources::WhiteTexture() {

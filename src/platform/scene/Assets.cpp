@@ -121,4 +121,19 @@ void Assets::SetGeneratedRoot(std::string root) {
     generated_ = std::move(root);
 }
 
+std::string Assets::Find(const std::string& relative) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::path(relative).is_absolute()) {
+        return fs::is_regular_file(relative, ec) ? relative : std::string();
+    }
+    for (const std::string& root : {Root(), GeneratedRoot()}) {
+        const std::string p = root + "/" + relative;
+        if (fs::is_regular_file(p, ec)) {
+            return p;
+        }
+    }
+    return {};
+}
+
 } // namespace qv

@@ -27,6 +27,9 @@ public:
     // Folder of generated assets (sounds, music, pictures made at build time).
     static const std::string& GeneratedRoot();
     static void SetGeneratedRoot(std::string root);
+    // The file of an authored or generated asset (authored first), or empty when neither
+    // folder has it. An absolute path stands for itself.
+    static std::string Find(const std::string& relative);
 
     // Where a content folder SUB lives: the override (option or environment) when set, else
     // BINARY/../share/quillvane/SUB (an installed game, also a relocated prefix), else the build

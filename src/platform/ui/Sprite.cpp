@@ -33,18 +33,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
 }
 
 std::string SpriteLibrary::Resolve(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::path(path).is_absolute()) {
-        return fs::is_regular_file(path, ec) ? path : std::string();
-    }
-    for (const std::string& root : {Assets::Root(), Assets::GeneratedRoot()}) {
-        const std::string p = root + "/" + path;
-        if (fs::is_regular_file(p, ec)) {
-            return p;
-        }
-    }
-    return {};
+    return Assets::Find(path);
 }
 
 std::shared_ptr<Texture2D> SpriteLibrary::LoadTexture(const std::string& path, std::string* error) {

@@ -67,6 +67,10 @@ public:
         return renderer_.Capture(camera, into, error);
     }
 
+    bool CaptureScreen(int supersize, Texture2D& into, std::string* error) override {
+        return renderer_.CaptureScreen(supersize, into, error);
+    }
+
     bool closeRequested() const override { return window_->closeRequested(); }
     bool headless() const override { return false; }
 

@@ -1,6 +1,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImagePass.h"
 #include "platform/render/Material.h"
@@ -21,6 +22,22 @@ namespace {
 
 const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
+}
+
+// Reads a framebuffer into `into` (rows bottom to top, as both keep them).
+void ReadPixels(GLuint fbo, int width, int height, Texture2D& into, bool opaque) {
+    into.Resize(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    auto& px = into.MutablePixels();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (opaque) {
+        // The window shows no transparency; neither do pictures of it.
+        for (size_t i = 3; i < px.size(); i += 4) {
+            px[i] = 255;
+        }
+    }
 }
 
 } // namespace
@@ -101,10 +118,14 @@ void GlRenderer::Draw(int width, int height, bool offScreen) {
     if (offScreen) {
         EnsureScreen(width, height);
     }
-    target_ = offScreen ? screenFbo_ : 0;
+    drawCalls_ = 0;
+    DrawInto(offScreen ? screenFbo_ : 0, width, height, 1);
+}
+
+void GlRenderer::DrawInto(GLuint fbo, int width, int height, int scale) {
+    target_ = fbo;
     targetW_ = width;
     targetH_ = height;
-    drawCalls_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
@@ -112,7 +133,7 @@ void GlRenderer::Draw(int width, int height, bool offScreen) {
     for (Camera* c : Camera::allCameras()) {
         RenderCamera(*c);
     }
-    DrawUi(width, height);
+    DrawUi(width / scale, height / scale, scale);
 }
 
 void GlRenderer::RenderCamera(Camera& camera) {
@@ -279,7 +300,7 @@ void GlRenderer::DrawImagePass(const Material& material, const RenderTexture& so
     ++drawCalls_;
 }
 
-void GlRenderer::DrawUi(int width, int height) {
+void GlRenderer::DrawUi(int width, int height, int scale) {
     const auto lists = UiDrawLists::Sorted();
     if (lists.empty()) {
         return;
@@ -294,7 +315,7 @@ void GlRenderer::DrawUi(int width, int height) {
         glUniform2f(p->screen, static_cast<float>(width), static_cast<float>(height));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, width * scale, height * scale);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -333,9 +354,11 @@ void GlRenderer::DrawUi(int width, int height) {
             glBindTexture(GL_TEXTURE_2D, tex ? tex : res_.WhiteTexture());
             if (cmd.clip) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(cmd.clipRect.x), static_cast<GLint>(cmd.clipRect.y),
-                          std::max(static_cast<GLsizei>(cmd.clipRect.z), 0),
-                          std::max(static_cast<GLsizei>(cmd.clipRect.w), 0));
+                const float k = static_cast<float>(scale);
+                glScissor(static_cast<GLint>(cmd.clipRect.x * k),
+                          static_cast<GLint>(cmd.clipRect.y * k),
+                          std::max(static_cast<GLsizei>(cmd.clipRect.z * k), 0),
+                          std::max(static_cast<GLsizei>(cmd.clipRect.w * k), 0));
             } else {
                 glDisable(GL_SCISSOR_TEST);
             }
@@ -368,10 +391,47 @@ bool GlRenderer::Capture(Camera& camera, Texture2D& into, std::string* error) {
     camera.targetTexture = &target;
     RenderCamera(camera);
     camera.targetTexture = saved;
-    glBindFramebuffer(GL_FRAMEBUFFER, target.nativeFramebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, into.width(), into.height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                 into.MutablePixels().data());
+    ReadPixels(target.nativeFramebuffer, into.width(), into.height(), into, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool GlRenderer::CaptureScreen(int supersize, Texture2D& into, std::string* error) {
+    auto fail = [error](std::string why) {
+        if (error) {
+            *error = std::move(why);
+        }
+        return false;
+    };
+    if (supersize < 1) {
+        return fail("supersize must be at least 1");
+    }
+    const int screenW = Device::screenWidth(), screenH = Device::screenHeight();
+    const float dpi = Device::dpi();
+    const long w = static_cast<long>(screenW) * supersize,
+               h = static_cast<long>(screenH) * supersize;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (w > maxSize || h > maxSize) {
+        return fail("a picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " is larger than the graphics driver allows (" + std::to_string(maxSize) + ")");
+    }
+    RenderTexture target(static_cast<int>(w), static_cast<int>(h));
+    const GLuint fbo = res_.Framebuffer(target);
+    if (!fbo) {
+        return fail("no off-screen target of that size");
+    }
+    // For this one picture the big target is the screen: cameras fill it at its size, the UI
+    // keeps the layout it has for the real screen and is drawn scaled up.
+    const GLuint savedTarget = target_;
+    const int savedW = targetW_, savedH = targetH_;
+    Device::SetScreen(static_cast<int>(w), static_cast<int>(h), dpi);
+    DrawInto(fbo, static_cast<int>(w), static_cast<int>(h), supersize);
+    Device::SetScreen(screenW, screenH, dpi);
+    ReadPixels(fbo, static_cast<int>(w), static_cast<int>(h), into, true);
+    target_ = savedTarget;
+    targetW_ = savedW;
+    targetH_ = savedH;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
@@ -385,16 +445,7 @@ bool GlRenderer::ReadScreen(Texture2D& into) {
         Draw(frameW_, frameH_, true);
         frameOffScreen_ = true;
     }
-    into.Resize(screenW_, screenH_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    auto& px = into.MutablePixels();
-    glReadPixels(0, 0, screenW_, screenH_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // The window shows no transparency; neither does its screenshot.
-    for (size_t i = 3; i < px.size(); i += 4) {
-        px[i] = 255;
-    }
+    ReadPixels(screenFbo_, screenW_, screenH_, into, true);
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     void RenderFrame(int width, int height);
     // Renders one camera into `into` at the picture's size and reads it back (alpha kept).
     bool Capture(Camera& camera, Texture2D& into, std::string* error);
+    // Draws the whole frame again off screen at `supersize` times the screen's size and reads it
+    // back opaque; the UI keeps its layout, only with more pixels.
+    bool CaptureScreen(int supersize, Texture2D& into, std::string* error);
     // The last frame drawn, opaque; false when none was drawn yet. A frame that went straight to
     // the window is drawn once more off screen to be read.
     bool ReadScreen(Texture2D& into);
@@ -40,12 +43,15 @@ private:
     bool NeedsScreenPicture() const;
     // Clears the target (the screen picture or the window) and draws every camera and the UI.
     void Draw(int width, int height, bool offScreen);
+    // Clears `fbo` and draws every camera at width x height pixels, then the UI laid out for a
+    // screen `scale` times smaller and drawn `scale` times as large.
+    void DrawInto(GLuint fbo, int width, int height, int scale);
     void RenderCamera(Camera& camera);
     void RenderCameraInto(Camera& camera, GLuint fbo, Viewport vp);
     void DrawQueue(const Camera& camera, const Mat4& viewProj);
     void DrawSky(const Camera& camera, const Mat4& viewProj);
     void DrawImagePass(const Material& material, const RenderTexture& source);
-    void DrawUi(int width, int height);
+    void DrawUi(int width, int height, int scale = 1);
     void EnsureScreen(int width, int height);
 
     GlResources& res_;

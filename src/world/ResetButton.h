@@ -9,8 +9,8 @@ namespace qv {
 class Button;
 class Image;
 
-class HistoryButtons : public Component {
-    QV_COMPONENT(HistoryButtons)
+class ResetButton : public Component {
+    QV_COMPONENT(ResetButton)
 public:
     Handle<Button> btnUndo;
     Handle<Button> btnRedo;

@@ -1,4 +1,4 @@
-#include "world/HistoryButtons.h"
+#include "world/ResetButton.h"
 
 #include "platform/input/Input.h"
 #include "platform/reflect/FieldVisitor.h"
@@ -21,37 +21,37 @@ void Show(const Handle<Button>& b, const Handle<Image>& img, bool on) {
 
 } // namespace
 
-void HistoryButtons::Reflect(FieldVisitor& v) {
+void ResetButton::Reflect(FieldVisitor& v) {
     QV_FIELD(v, btnUndo);
     QV_FIELD(v, btnRedo);
     QV_FIELD(v, btnReset);
 }
 
-void HistoryButtons::Awake() {
+void ResetButton::Awake() {
     const auto wire = [this](const Handle<Button>& b, Handle<Image>& img,
-                             void (HistoryButtons::*fn)()) {
+                             void (ResetButton::*fn)()) {
         if (!b) {
             return;
         }
         img = b->gameObject()->GetComponent<Image>();
         b->onClick.AddListener([this, fn] { (this->*fn)(); });
     };
-    wire(btnUndo, undoImg, &HistoryButtons::Undo);
-    wire(btnRedo, redoImg, &HistoryButtons::Redo);
-    wire(btnReset, resetImg, &HistoryButtons::Reset);
+    wire(btnUndo, undoImg, &ResetButton::Undo);
+    wire(btnRedo, redoImg, &ResetButton::Redo);
+    wire(btnReset, resetImg, &ResetButton::Reset);
 }
 
-void HistoryButtons::Undo() {
+void ResetButton::Undo() {
     World::Undo();
 }
-void HistoryButtons::Redo() {
+void ResetButton::Redo() {
     World::Redo();
 }
-void HistoryButtons::Reset() {
-    World::RequestReset();
+void ResetButton::Reset() {
+    World::ResetButton();
 }
 
-void HistoryButtons::Update() {
+void ResetButton::Update() {
     Show(btnUndo, undoImg, World::CanUndo());
     Show(btnRedo, redoImg, World::CanRedo());
     Show(btnReset, resetImg, World::CanUndo());
@@ -62,7 +62,7 @@ void HistoryButtons::Update() {
         World::Redo();
     }
     if (World::CanUndo() && Input::GetKeyDown(Key::T)) {
-        World::RequestReset();
+        World::ResetButton();
     }
 }
 
