@@ -7,6 +7,7 @@
 #include "abilities/PostProcessing.h"
 #include "abilities/TimeAnchorEffect.h"
 #include "mechanics/Movement.h"
+#include "mechanics/Pushblock.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
@@ -336,6 +337,39 @@ TEST_F(TimeAnchorTest, TheFadeDrivesTheBlend) {
     EXPECT_LT(post->intensity, 0.95f);
     Wait(0.3f);
     EXPECT_FLOAT_EQ(post->intensity, 0.0f);
+}
+
+} // namespace
+} // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Block placements are stored and rewound like platform stops, back into the grid.
+TEST_F(AbilityTest, ARewindPutsAPushedBlockBack) {
+    Load("UpsideDownPush");
+    SceneObject* button = SceneLoader::Instantiate(scene(), "TimeButton", nullptr);
+    ASSERT_TRUE(button);
+    Step();
+    TimeAnchor* time = TimeAnchor::instance.get();
+    ASSERT_TRUE(time);
+    auto* block = scene().FindObjectOfType<Pushblock>();
+    ASSERT_TRUE(block);
+    const GridPos home = World::GetCoordinates(block->transform().position());
+    time->PlaceAnchor(false);
+    Wait(1.5f);
+    ASSERT_TRUE(time->HasStoredState());
+    block->PushTowards({-1, 0, 0});
+    Settle();
+    Step(5);
+    ASSERT_NE(World::GetCoordinates(block->transform().position()), home);
+    time->UseAnchorPart1();
+    EXPECT_EQ(World::GetCoordinates(block->transform().position()), home);
+    time->UseAnchorPart2();
+    Wait(1.0f);
+    EXPECT_EQ(World::GetCoordinates(block->transform().position()), home);
+    EXPECT_EQ(World::TryGetTile(home), block);
+    EXPECT_EQ(Cell(), (GridPos{1, 2, 0})); // the player did not move
 }
 
 } // namespace
