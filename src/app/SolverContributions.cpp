@@ -1,5 +1,6 @@
 #include "app/SolverContributions.h"
 
+#include "abilities/LoseAbilityTile.h"
 #include "abilities/Teleportanchor.h"
 #include "abilities/TimeAnchor.h"
 #include "abilities/TimeAnchorEffect.h"
@@ -11,6 +12,8 @@
 #include "mechanics/Swap.h"
 #include "platform/core/Engine.h"
 #include "platform/debug/ScriptCommands.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "player/Player.h"
 #include "solver/SolverRegistry.h"
 #include "world/Tile.h"
@@ -134,6 +137,39 @@ bool TimePress(const std::vector<std::string>& args, std::string& why) {
     return true;
 }
 
+std::vector<LoseAbilityTile*> LoseTiles() {
+    const Engine* e = Engine::current();
+    return e ? e->FindObjectsOfType<LoseAbilityTile>(true) : std::vector<LoseAbilityTile*>{};
+}
+
+// An ability button's lost state: not interactable, its overlay shown.
+struct ButtonLoss {
+    Handle<Button> button;
+    Handle<Image> overlay;
+    bool interactable = true;
+    bool overlayShown = false;
+};
+
+ButtonLoss SaveButton(Component* ability, Handle<Image> overlay) {
+    ButtonLoss b;
+    if (ability) {
+        b.button = ability->GetComponent<Button>();
+    }
+    b.overlay = overlay;
+    b.interactable = b.button ? b.button->interactable : true;
+    b.overlayShown = overlay && overlay->gameObject()->activeSelf();
+    return b;
+}
+
+void RestoreButton(const ButtonLoss& b) {
+    if (Button* button = b.button.get()) {
+        button->interactable = b.interactable;
+    }
+    if (Image* overlay = b.overlay.get()) {
+        overlay->gameObject()->SetActive(b.overlayShown);
+    }
+}
+
 bool GravityPress(const std::vector<std::string>& args, std::string& why) {
     Swap* s = GravityControl();
     if (!args.empty() || !s) {
@@ -218,6 +254,39 @@ void RegisterSolverContributions() {
         const CameraRotation* c = CameraRotation::instance;
         return c && (c->snap.IsActive() || c->rotating);
     });
+    // A used lose-ability plate and the button it switched off are in no undo snapshot.
+    SolverRegistry::AddStatePart(
+        "lost abilities", {[] {
+                               std::string k = "lost";
+                               for (const LoseAbilityTile* t : LoseTiles()) {
+                                   k += t->activated ? " 1" : " 0";
+                               }
+                               return k;
+                           },
+                           [] {
+                               std::vector<std::pair<Handle<LoseAbilityTile>, bool>> tiles;
+                               for (LoseAbilityTile* t : LoseTiles()) {
+                                   tiles.emplace_back(t, t->activated);
+                               }
+                               Teleportanchor* tele = Teleportanchor::instance.get();
+                               TimeAnchor* time = TimeAnchor::instance.get();
+                               const ButtonLoss teleButton =
+                                   SaveButton(tele, tele ? tele->inactiveIndicator : nullptr);
+                               const ButtonLoss timeButton =
+                                   SaveButton(time, time ? time->inactiveIndicator : nullptr);
+                               return std::function<void()>([tiles, teleButton, timeButton] {
+                                   for (const auto& [tile, used] : tiles) {
+                                       if (LoseAbilityTile* t = tile.get()) {
+                                           t->activated = used;
+                                           if (SceneObject* e = t->effect.get()) {
+                                               e->SetActive(!used);
+                                           }
+                                       }
+                                   }
+                                   RestoreButton(teleButton);
+                                   RestoreButton(timeButton);
+                               });
+                           }});
     SolverRegistry::AddStatePart(
         "camera", {[] {
                        const CameraRotation* c = CameraRotation::instance;
