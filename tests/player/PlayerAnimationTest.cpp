@@ -149,7 +149,8 @@ TEST_F(PlayerAnimationTest, WalkingPlaysTwoFootstepsPerCycleAndStopsWithIt) {
     Wait(1.3f); // two cycles of the walk and a bit
     EXPECT_EQ(anim->currentState()->name, "Walk");
     EXPECT_EQ(StepsPlayed().size(), 4u);
-    EXPECT_GT(AngleBetween(legAtRest, figure_->transform().Find("Figure/LegL")->localRotation()), 1.0f);
+    EXPECT_GT(AngleBetween(legAtRest, figure_->transform().Find("Figure/LegL")->localRotation()),
+              1.0f);
 
     pa_->StopWalk();
     EXPECT_FALSE(anim->GetBool("walking"));
