@@ -59,6 +59,9 @@ DumpValue MapSection() {
                              {"biome", Biome::Name(node->biome)}});
         }
         out["collectibles"] = map->GetCollectablesCount();
+        // Where the map is scrolled to: the content's x in its scroll view.
+        out["scrollX"] =
+            map->scrollRectContent ? map->scrollRectContent->transform().localPosition().x : 0.0f;
     } else {
         out["collectibles"] = 0;
     }
