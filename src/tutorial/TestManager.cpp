@@ -1,5 +1,6 @@
 #include "tutorial/TestManager.h"
 
+#include "abilities/TimeAnchor.h"
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
 #include "mechanics/Movement.h"
@@ -53,6 +54,9 @@ TestManager::CommonSceneElements TestManager::GetCommonSceneElements() {
     if (engine) {
         c.player = engine->FindObjectOfType<Player>();
         c.goal = engine->FindObjectOfType<WinTile>();
+        if (TimeAnchor* anchor = engine->FindObjectOfType<TimeAnchor>(true)) {
+            c.snapshot = anchor->GetComponent<Button>();
+        }
         if (GameOverUI* over = engine->FindObjectOfType<GameOverUI>(true)) {
             c.continueButton = over->gameObject()->GetComponentInChildren<Button>(true);
         }
