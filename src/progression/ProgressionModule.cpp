@@ -11,6 +11,8 @@
 #include "progression/FirstLevelScript.h"
 #include "progression/GameOverUI.h"
 #include "progression/Hyperlink.h"
+#include "progression/ControlsPanel.h"
+#include "progression/KeyBindingButton.h"
 #include "progression/Level.h"
 #include "progression/MainMenu.h"
 #include "progression/Map.h"
@@ -129,6 +131,8 @@ void RegisterProgressionModule() {
     r.Register<SettingsToggle>();
     r.Register<SettingsSlider>();
     r.Register<Stagename>();
+    r.Register<KeyBindingButton>();
+    r.Register<ControlsPanel>();
     RegisterGameOverUI();
     StateDump::AddSection("map", MapSection);
     StateDump::AddSection("menu", MenuSection);

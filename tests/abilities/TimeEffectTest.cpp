@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImagePass.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/SceneManager.h"
@@ -160,6 +161,34 @@ TEST_F(TimeEffectTest, TheBlendFollowsTheIntensity) {
     post->intensity = 0.0f;
     EXPECT_EQ(post->PrepareMaterial(), m); // made once
     EXPECT_FLOAT_EQ(m->GetFloat("_blend"), 0.0f);
+}
+
+// Frames go straight to the window unless a pass on a camera without a target wants the
+// screen's picture: the effect camera always draws into its own texture.
+TEST_F(TimeEffectTest, TheEffectNeverAsksForTheScreensPicture) {
+    LoadLevel("Time_1");
+    const auto passesDrawIntoTextures = [] {
+        for (const Camera* c : Camera::allCameras()) {
+            if (ImagePass::Of(*c) && !c->targetTexture) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_FALSE(CameraOn());
+    TimeAnchor::instance->PlaceAnchor(false);
+    EXPECT_TRUE(CameraOn());
+    EXPECT_TRUE(passesDrawIntoTextures());
+    Wait(1.5f);
+    EXPECT_FALSE(CameraOn());
+    TimeAnchor::instance->OnHoverEnter();
+    TimeAnchor::instance->OnPress();
+    ASSERT_TRUE(TimeAnchor::instance->previewing());
+    EXPECT_TRUE(CameraOn());
+    EXPECT_TRUE(passesDrawIntoTextures());
+    TimeAnchor::instance->OnRelease();
+    Wait(1.0f);
+    EXPECT_FALSE(CameraOn());
 }
 
 // Announcements, with the panel's authored duration 1 and delay 0.5.

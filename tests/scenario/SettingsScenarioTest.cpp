@@ -5,6 +5,7 @@
 #include "audio/SoundEffect.h"
 #include "input/HoverIndicator.h"
 #include "input/InputManager.h"
+#include "input/KeyBindings.h"
 #include "input/TargetIndicator.h"
 #include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
@@ -12,9 +13,13 @@
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "progression/ControlsPanel.h"
+#include "progression/KeyBindingButton.h"
 #include "progression/Level.h"
 #include "progression/Map.h"
+#include "progression/Menu.h"
 #include "progression/Settings.h"
 #include "progression/SettingsToggle.h"
 #include "progression/Skip.h"
@@ -41,6 +46,7 @@ protected:
         InstallSystems(engine());
     }
     void TearDown() override {
+        KeyBindings::Reset();
         Level::unlockAll = false;
         HoverIndicator::previewInteraction = false;
         TargetIndicator::moveConfirmation = false;
@@ -168,6 +174,60 @@ TEST_F(SettingsScenario, UnlockAllOpensEveryNodeForTheRunOnly) {
     EXPECT_FALSE(Preferences::HasKey("unlockAll")) << "nothing is saved";
     page_->unlockAllToggle->SetIsOn(false);
     EXPECT_EQ(lockedCount(), before);
+}
+
+TEST_F(SettingsScenario, AKeyButtonTakesTheNextKeyAndKeepsItFromTheGame) {
+    Start();
+    ControlsPanel* controls = page_->GetComponent<ControlsPanel>();
+    ASSERT_TRUE(controls);
+    Menu::instance->OpenMenu(Menu::Tab::Settings);
+    controls->Open();
+    KeyBindingButton* undo = nullptr;
+    for (KeyBindingButton* b : page_->gameObject()->GetComponentsInChildren<KeyBindingButton>()) {
+        if (b->action == "undo") {
+            undo = b;
+        }
+    }
+    ASSERT_TRUE(undo);
+    Step();
+    EXPECT_EQ(undo->keyText->text, "E");
+
+    const auto press = [this](Key k) {
+        Input::BeginFrame();
+        Input::InjectKey(k, true);
+        Step();
+        Input::BeginFrame();
+        Input::InjectKey(k, false);
+        Step();
+    };
+    // Escape gives up and leaves the menu open.
+    undo->BeginCapture();
+    Step();
+    press(Key::Escape);
+    EXPECT_FALSE(undo->capturing());
+    EXPECT_TRUE(Menu::instance->isOpen());
+    EXPECT_EQ(KeyBindings::KeyFor("undo"), Key::E);
+
+    undo->BeginCapture();
+    Step();
+    Input::BeginFrame();
+    Input::InjectKey(Key::R, true); // redo's key: the two swap
+    EXPECT_FALSE(Input::GetKeyDown(Key::R)) << "the key must not reach the game";
+    Step();
+    Input::InjectKey(Key::R, false);
+    Step();
+    EXPECT_FALSE(undo->capturing());
+    EXPECT_EQ(KeyBindings::KeyFor("undo"), Key::R);
+    EXPECT_EQ(KeyBindings::KeyFor("redo"), Key::E);
+    EXPECT_EQ(undo->keyText->text, "R");
+    EXPECT_EQ(Preferences::GetString("key_undo"), "r");
+
+    // Leaving the page closes the panel; the reset button puts the keys back.
+    controls->ResetKeys();
+    EXPECT_EQ(KeyBindings::KeyFor("undo"), Key::E);
+    EXPECT_EQ(undo->keyText->text, "E");
+    Menu::instance->FocusTab(Menu::Tab::Map);
+    EXPECT_FALSE(controls->panel->activeSelf());
 }
 
 } // namespace
