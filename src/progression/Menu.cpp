@@ -8,6 +8,7 @@
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/UINavigation.h"
 #include "progression/FillButtoneffect.h"
+#include "progression/KeyBindingButton.h"
 #include "progression/Level.h"
 #include "progression/Map.h"
 #include "progression/UITab.h"
@@ -97,6 +98,10 @@ void Menu::OnDestroy() {
 }
 
 void Menu::Update() {
+    // A key being rebound on the Settings page is no menu key.
+    if (KeyBindingButton::AnyCapturing()) {
+        return;
+    }
     // A controller's B steps back through an open menu (closed, it undoes).
     if (open_ && Input::GetButtonDown(GamepadButton::B)) {
         BackButton();

@@ -57,6 +57,30 @@ public:
     // The neighbour sequence of cell `p` in one direction; it may yield an empty entry.
     bool GetNeighborInDirection(GridPos p, GridPos direction, TileSink yield);
 
+    // While one lives, every tile of `camera` reads the view it worked out instead of working
+    // it out again: a search that reads many tiles' neighbours does it once (nothing it does
+    // turns the camera or the walker).
+    class ViewPin {
+    public:
+        explicit ViewPin(const Camera* camera);
+        ~ViewPin();
+        ViewPin(const ViewPin&) = delete;
+        ViewPin& operator=(const ViewPin&) = delete;
+        GridPos walkerUp() const { return view_.up; }
+        bool iso() const { return view_.iso; }
+        GridPos sight() const { return view_.sight; }
+
+    private:
+        friend class Tile;
+        const Camera* camera_;
+        struct {
+            GridPos up;
+            bool iso = false;
+            GridPos sight;
+        } view_;
+        const ViewPin* outer_;
+    };
+
     // Development aid: shows `neighbour` for `duration` seconds of game time.
     void Blink(float duration);
     void Unblink();
@@ -88,6 +112,8 @@ protected:
                                     const TileSink& yield);
 
 private:
+    static inline const ViewPin* pinned_ = nullptr; // set and cleared by ViewPin alone
+    static View ViewThrough(const Camera* camera);
     // The colour of the renderer's material; white when the tile has no renderer.
     Color MaterialColour() const;
     void SetMaterialColour(const Color& c);

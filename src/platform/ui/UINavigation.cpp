@@ -214,6 +214,9 @@ void UINavigation::Update() {
         PlaceFrame(); // hides it
         return;
     }
+    if (suspended) {
+        return;
+    }
     Vec2 step(0.0f);
     step.x += Input::GetRawKeyDown(Key::RightArrow) ? 1.0f : 0.0f;
     step.x -= Input::GetRawKeyDown(Key::LeftArrow) ? 1.0f : 0.0f;

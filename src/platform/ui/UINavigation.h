@@ -26,6 +26,7 @@ public:
     float frameOutset = 6.0f;    // canvas units the frame stands out of the control
     float repeatDelay = 0.35f;   // seconds a held stick or d-pad waits before moving again
     float sliderStep = 0.1f;     // of the slider's range, per step
+    bool suspended = false;      // keys go elsewhere for a while (a key being rebound)
 
     void Reflect(FieldVisitor& v) override;
 
