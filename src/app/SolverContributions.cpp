@@ -6,15 +6,18 @@
 #include "mechanics/Movement.h"
 #include "mechanics/PerspectiveCamTile.h"
 #include "mechanics/Pushblock.h"
+#include "mechanics/Pushblock_side.h"
 #include "mechanics/Swap.h"
 #include "platform/core/Engine.h"
 #include "platform/debug/ScriptCommands.h"
+#include "platform/render/Camera.h"
 #include "player/Player.h"
 #include "solver/SolverRegistry.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <unordered_set>
 
@@ -53,6 +56,52 @@ bool Tap(const std::vector<std::string>& args, std::string& why) {
         return false;
     }
     return (*tap)(args, why);
+}
+
+// One push per block face the player could click: a side face (not the block's top or bottom
+// for the player) turned towards the camera, as a player sees only those.
+std::vector<std::string> PushActions() {
+    const Player* player = Player::instance.get();
+    const Camera* cam = Camera::main();
+    if (!player || !cam) {
+        return {};
+    }
+    const Vec3 up = player->transform().up();
+    const Vec3 view = cam->transform().forward();
+    std::vector<std::pair<GridPos, GridPos>> pushes;
+    for (Pushblock* b : Pushblock::all) {
+        const GridPos cell = World::GetCoordinates(b->transform().position());
+        if (World::TryGetTile(cell) != b) {
+            continue; // on its way somewhere, or not yet in the grid
+        }
+        for (Pushblock_side* side : b->gameObject()->GetComponentsInChildren<Pushblock_side>()) {
+            const Vec3 n = side->Normal();
+            if (std::abs(glm::dot(n, up)) > 0.5f || glm::dot(n, view) >= -1e-3f) {
+                continue;
+            }
+            const GridPos away = World::GetCoordinates(-n);
+            pushes.emplace_back(cell, away);
+        }
+    }
+    std::sort(pushes.begin(), pushes.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.x, a.first.y, a.first.z, a.second.x, a.second.y, a.second.z) <
+               std::tie(b.first.x, b.first.y, b.first.z, b.second.x, b.second.y, b.second.z);
+    });
+    std::vector<std::string> out;
+    for (const auto& [cell, away] : pushes) {
+        out.push_back("push " + Cell(cell) + " " + Cell(away));
+    }
+    return out;
+}
+
+// Delivered the way the script command "push X Y Z DX DY DZ" delivers it.
+bool Push(const std::vector<std::string>& args, std::string& why) {
+    const ScriptCommands::Handler* push = ScriptCommands::Find("push");
+    if (!push) {
+        why = "the game has no 'push' command";
+        return false;
+    }
+    return (*push)(args, why);
 }
 
 // As the camera's keys do: only while the camera may turn, and only when it turns.
@@ -122,6 +171,7 @@ bool GravityPress(const std::vector<std::string>& args, std::string& why) {
 
 void RegisterSolverContributions() {
     SolverRegistry::AddActionKind({"tap", TapActions, Tap});
+    SolverRegistry::AddActionKind({"push", PushActions, Push});
     SolverRegistry::AddActionKind(
         {"camera",
          [] {
