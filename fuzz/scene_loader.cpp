@@ -2,6 +2,7 @@
 // every field kind, references and templates. A bad scene must fail with log lines, never crash.
 // Half the inputs go through a scene file, the way the game reads them (which parses a bad text
 // a second time for the position of the fault); the others through the in-memory path.
+#include "app/LevelRequirements.h"
 #include "app/Modules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene = qv::SceneLoader::FromText(engine, text, "fuzz.scene", "Fuzz");
     }
     if (scene) {
-        // A scene that loads must also wake and run a frame.
+        // What the game asks of a level, and then a frame: a scene that loads must also wake.
+        (void)qv::LevelRequirements::Check(*scene, "fuzz.scene");
         engine.SetActiveScene(std::move(scene));
         clock.Advance(1.0 / 60.0);
         engine.Frame(1.0f / 60.0f);

@@ -62,6 +62,8 @@ void Teleportanchor::Reflect(FieldVisitor& v) {
     QV_FIELD(v, set);
     QV_FIELD(v, unset);
     QV_FIELD(v, anchorPrefab);
+    QV_FIELD(v, setEffect);
+    QV_FIELD(v, exitEffect);
     QV_FIELD(v, inactiveIndicator);
 }
 
@@ -164,8 +166,21 @@ void Teleportanchor::SetTeleportAnchor() {
     marker->transform().SetParent(&tile->transform(), true);
     activeEffect = marker;
     PortalOf(marker)->OpenPortal();
+    // On the marker, so taking the anchor back takes its effect along.
+    MakeEffect(setEffect, marker->transform(), &marker->transform());
     isSet = true;
     ShowSet(true);
+}
+
+void Teleportanchor::MakeEffect(const std::string& name, const Transform& at, Transform* parent) {
+    if (name.empty()) {
+        return;
+    }
+    if (SceneObject* fx = SceneLoader::Instantiate(*gameObject()->scene(), name, nullptr)) {
+        fx->transform().SetPosition(at.position());
+        fx->transform().SetRotation(at.rotation());
+        fx->transform().SetParent(parent, true);
+    }
 }
 
 void Teleportanchor::OnPlayerEntry(Tile& tile, bool held) {
@@ -278,6 +293,9 @@ void Teleportanchor::Arrive(Handle<Tile> oldTile) {
         }
     }
     ResetFigures();
+    if (p) {
+        MakeEffect(exitEffect, p->transform(), nullptr);
+    }
     if (Portal* portal = PortalOf(activeEffect.get())) {
         portal->ClosePortal();
     }

@@ -51,6 +51,10 @@ public:
     Handle<Image> img;
     Handle<TooltipActivator> tip;
     std::string anchorPrefab = "PortalMarker"; // template with a Portal below its root
+    // Effects made where the anchor is set (on its marker) and where the player comes out of a
+    // teleport; templates, none when empty. They run and tidy up by themselves.
+    std::string setEffect;
+    std::string exitEffect;
     GridPos pos;
     Handle<SceneObject> activeEffect; // the anchor marker
     bool isSet = false;
@@ -93,6 +97,8 @@ private:
     void ShowSet(bool on);
     // A new marker from the template; null (and an error) when it cannot be made.
     SceneObject* MakeMarker(Transform* parent);
+    // An effect template at `at`'s placement, under `parent` (the scene root when null).
+    void MakeEffect(const std::string& name, const Transform& at, Transform* parent);
     static Portal* PortalOf(SceneObject* marker);
     // The clone hidden on the player, each clip plane on its figure.
     void ResetFigures();

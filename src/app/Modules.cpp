@@ -22,6 +22,7 @@
 #include "presentation/LayoutModule.h"
 #include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
+#include "progression/ProgressionModule.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
@@ -46,7 +47,7 @@ void RegisterModules() {
     RegisterPlayerAnimation();
     RegisterInputModule();
     RegisterMarkersModule();
-    RegisterGameOverUI();
+    RegisterProgressionModule();
     RegisterCameraModule();
     RegisterMechanicsModule();
     RegisterLocalizationModule();

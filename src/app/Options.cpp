@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "progression/EventTab.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -49,6 +51,8 @@ const char* UsageText() {
            "  --level NAME         start in the scene NAME instead of the first level\n"
            "  --lang CODE          play in this language (en, nl, fr, de, it, pl, pt (br), es, "
            "tr)\n"
+           "  --date YYYY-MM-DD    play as if today were this date (seasonal events)\n"
+           "                       (also: environment variable QUILLVANE_DATE)\n"
            "  --data-dir DIR       keep saves and preferences in DIR\n"
            "                       (also: environment variable QUILLVANE_DATA_DIR)\n"
            "  --assets DIR         read the game's content from DIR\n"
@@ -131,6 +135,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
         } else if (a == "--lang") {
             if (!value(o.lang)) {
+                return false;
+            }
+        } else if (a == "--date") {
+            if (!value(o.date)) {
+                return false;
+            }
+            if (!EventTab::ParseDate(o.date)) {
+                error = "option '--date' needs a date as YYYY-MM-DD, not '" + o.date + "'";
                 return false;
             }
         } else if (a == "--data-dir") {

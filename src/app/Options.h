@@ -24,6 +24,7 @@ struct Options {
     std::string script;
     std::string dumpState;
     std::string lang;
+    std::string date; // YYYY-MM-DD: today, for the event calendar
 };
 
 // Parses argv; false with a message naming the bad option.

@@ -16,6 +16,9 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Storage.h"
+#include "progression/EventTab.h"
+#include "progression/FirstLevelScript.h"
+#include "progression/ProgressionModule.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -29,10 +32,28 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 
+// --date, else QUILLVANE_DATE, else the clock.
+void PinDate(const std::string& option) {
+    std::string text = option;
+    const char* env = std::getenv("QUILLVANE_DATE");
+    if (text.empty() && env && *env) {
+        text = env;
+        if (!EventTab::ParseDate(text)) {
+            Log::Warning("QUILLVANE_DATE '" + text +
+                         "' is not a date (YYYY-MM-DD); the clock's date is used");
+        }
+    }
+    EventTab::PinDate(text.empty() ? std::nullopt : EventTab::ParseDate(text));
+}
+
 int Run(const Options& o) {
     if (!o.dataDir.empty()) {
         Storage::SetDataPathOverride(o.dataDir);
     }
+    // A run starts from what its data folder holds, not from what an earlier run in the same
+    // process left in memory.
+    Preferences::Reset();
+    ResetProgressionRun();
     if (!o.assets.empty()) {
         Assets::SetRoot(o.assets);
     }
@@ -50,6 +71,7 @@ int Run(const Options& o) {
         int id;
         ~Unsub() { Log::Unsubscribe(id); }
     } unsub{logId};
+    PinDate(o.date);
 
     // Progress and settings need a folder; one that only cannot be written still lets the
     // player play, without saving.
@@ -143,6 +165,10 @@ int Run(const Options& o) {
     SceneManager::ResetFailures(); // a run counts its own failed loads
     if (!SceneManager::LoadBuildList()) {
         return 1;
+    }
+    // A level asked for by name is played, even by a returning player who would start on the map.
+    if (!o.level.empty()) {
+        FirstLevelScript::started = true;
     }
     const bool loaded =
         o.level.empty() ? SceneManager::LoadSceneNow(0) : SceneManager::LoadSceneNow(o.level);

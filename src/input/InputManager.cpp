@@ -30,6 +30,19 @@ void InputManager::SetMode(InputMode mode) {
     UpdateTimeScale();
 }
 
+void InputManager::SetModeBelowMenu(InputMode mode) {
+    size_t i = stack.size();
+    while (i > 0 && stack[i - 1] == MENU) {
+        --i;
+    }
+    if (i == stack.size() || i == 0) {
+        SetMode(mode);
+        return;
+    }
+    stack[i - 1] = mode;
+    UpdateTimeScale();
+}
+
 InputManager::InputMode InputManager::GetMode() {
     // Without a level InputManager nothing is permitted (and time is not frozen).
     return stack.empty() ? NO_INTERACTION : stack.back();

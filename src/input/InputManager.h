@@ -38,6 +38,9 @@ public:
     void Reflect(FieldVisitor& v) override;
 
     static void SetMode(InputMode mode);
+    // Sets the game flow's mode under an open menu: the menu's entries stay on top (the level
+    // stays frozen) and closing the menu gives this mode back. Without a menu open, SetMode.
+    static void SetModeBelowMenu(InputMode mode);
     static InputMode GetMode();
     static void PushMode(InputMode mode);
     static void PopMode();

@@ -19,7 +19,8 @@ bool WorldInputRules::MayUseUI() const {
 }
 
 void WorldInputRules::Restored() {
-    InputManager::SetMode(InputManager::FULL_INTERACTION);
+    // Undo works from the open menu (it keeps the UI bit); the menu must stay in force.
+    InputManager::SetModeBelowMenu(InputManager::FULL_INTERACTION);
 }
 
 void WorldInputRules::TileTapped(Tile& tile, const Vec3& point, const Vec3& normal) {

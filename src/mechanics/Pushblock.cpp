@@ -71,6 +71,7 @@ void Pushblock::Update() {
 void Pushblock::OnDestroy() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     mover.Kill();
+    Tile::OnDestroy();
 }
 
 void Pushblock::PushTowards(GridPos direction) {

@@ -53,6 +53,7 @@ void TriggerPlate::Awake() {
 
 void TriggerPlate::OnDestroy() {
     mover.Kill();
+    Tile::OnDestroy();
 }
 
 void TriggerPlate::SelectPressurePlateVisuals() {

@@ -1,13 +1,19 @@
 #include "player/PathFinder.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "world/IsoView.h"
 #include "world/Tile.h"
+#include "world/TileGrid.h"
+#include "world/Walker.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <queue>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -21,62 +27,139 @@ std::int32_t SquaredLength(GridPos d) {
     return static_cast<std::int32_t>(sq(d.x) + sq(d.y) + sq(d.z));
 }
 
-// Per-search record of a tile, found through a small open-addressed table keyed by the tile.
-class SearchState {
+// Neighbour lists kept from one search to the next, in slots the tiles carry. They hold while
+// the grid and the view they were read with stay the same: a change of any grid (a tile placed,
+// taken away or destroyed), of the up axes or of the camera's line of sight starts a new
+// generation, which drops them all. That check is the cache's one reset point.
+class NeighbourCache {
 public:
-    struct Visit {
-        AstarNode* node = nullptr;
-        std::uint32_t entry = 0;   // order of entering the open set
-        std::uint32_t version = 0; // bumped whenever the node's fval drops
-        bool closed = false;
-        bool listed = false; // neighbours computed
+    struct Key {
+        std::uint64_t grid = 0;
+        GridPos up;
+        GridPos walkerUp;
+        const Camera* camera = nullptr;
+        bool iso = false;
+        GridPos sight;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot {
+        Tile* tile = nullptr;
+        bool listed = false;
+        bool ownView = false; // the tile sees through another camera: never cached
         std::uint32_t first = 0, count = 0;
     };
 
-    // The record of `t`, made on first use.
-    std::uint32_t IndexOf(Tile* t) {
-        if ((visits.size() + 1) * 2 > slots_.size()) {
-            Grow();
+    void Use(const Key& key) {
+        if (!(key == key_) || generation_ == 0) {
+            key_ = key;
+            ++generation_;
+            slots_.clear();
+            lists_.clear();
         }
-        std::size_t i = Home(t);
-        for (; slots_[i].first; i = (i + 1) & mask_) {
-            if (slots_[i].first == t) {
-                return slots_[i].second;
-            }
-        }
-        slots_[i] = {t, static_cast<std::uint32_t>(visits.size())};
-        visits.emplace_back();
-        return slots_[i].second;
     }
 
-    std::vector<Visit> visits;
-    std::deque<AstarNode> nodes;
-    std::vector<Tile*> lists; // every tile's neighbour list, computed once per search
+    std::uint32_t SlotOf(Tile* t) {
+        if (t->searchGeneration != generation_) {
+            t->searchGeneration = generation_;
+            t->searchSlot = static_cast<std::uint32_t>(slots_.size());
+            slots_.push_back({t});
+        }
+        return t->searchSlot;
+    }
+    std::size_t size() const { return slots_.size(); }
+
+    // Where a tile's neighbour list is: in the cache, or appended to `scratch` for a tile that
+    // is not cached. Read by index, as later lists may move the buffers.
+    struct Range {
+        const std::vector<Tile*>* buffer;
+        std::uint32_t first, count;
+        Tile* operator[](std::uint32_t i) const { return (*buffer)[first + i]; }
+    };
+    Range List(std::uint32_t slot, GridPos up, std::vector<Tile*>& scratch) {
+        Slot& s = slots_[slot];
+        if (!s.listed) {
+            s.listed = true;
+            s.ownView = s.tile->mainCam.get() != key_.camera;
+            if (!s.ownView) {
+                s.first = static_cast<std::uint32_t>(lists_.size());
+                s.tile->GetNeighboursByNormal(up, lists_);
+                s.count = static_cast<std::uint32_t>(lists_.size()) - s.first;
+            }
+        }
+        if (s.ownView) {
+            const auto first = static_cast<std::uint32_t>(scratch.size());
+            s.tile->GetNeighboursByNormal(up, scratch);
+            return {&scratch, first, static_cast<std::uint32_t>(scratch.size()) - first};
+        }
+        return {&lists_, s.first, s.count};
+    }
 
 private:
-    std::size_t Home(const Tile* t) const {
-        auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
-        h = (h >> 4) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h >> 32) & mask_;
-    }
-    void Grow() {
-        std::vector<std::pair<Tile*, std::uint32_t>> old = std::move(slots_);
-        slots_.assign(old.size() * 2, {nullptr, 0});
-        mask_ = slots_.size() - 1;
-        for (const auto& e : old) {
-            if (e.first) {
-                std::size_t i = Home(e.first);
-                while (slots_[i].first) {
-                    i = (i + 1) & mask_;
-                }
-                slots_[i] = e;
-            }
-        }
-    }
-    std::vector<std::pair<Tile*, std::uint32_t>> slots_ =
-        std::vector<std::pair<Tile*, std::uint32_t>>(64, {nullptr, 0});
-    std::size_t mask_ = 63;
+    Key key_;
+    std::uint32_t generation_ = 0;
+    std::vector<Slot> slots_;
+    std::vector<Tile*> lists_;
 };
+
+// What one search needs per tile, by cache slot; reused by the next search.
+struct Visit {
+    std::uint32_t search = 0;  // the search this record belongs to
+    std::uint32_t entry = 0;   // order of entering the open set
+    std::uint32_t version = 0; // bumped whenever the node's fval drops
+    bool closed = false;
+    AstarNode* node = nullptr;
+};
+
+struct HeapItem {
+    float f;
+    std::uint32_t entry;
+    std::uint32_t version;
+    std::uint32_t slot;
+    // The heap's top is the smallest (fval, entry).
+    bool operator<(const HeapItem& o) const { return f != o.f ? f > o.f : entry > o.entry; }
+};
+
+// The buffers of a search, kept between searches so a search allocates nothing once warm.
+struct Search {
+    NeighbourCache cache;
+    std::vector<Visit> visits;
+    std::deque<AstarNode> nodes;
+    std::vector<HeapItem> open;
+    std::vector<Tile*> scratch;
+    std::uint32_t id = 0;
+
+    Visit& VisitOf(std::uint32_t slot) {
+        if (slot >= visits.size()) {
+            visits.resize(std::max<std::size_t>(cache.size(), visits.size() * 2));
+        }
+        Visit& v = visits[slot];
+        if (v.search != id) {
+            v = Visit{};
+            v.search = id;
+        }
+        return v;
+    }
+};
+
+Search& TheSearch() {
+    static Search search;
+    return search;
+}
+
+NeighbourCache::Key ViewKey(Tile* start, GridPos up) {
+    NeighbourCache::Key k;
+    k.grid = TileGrid::version();
+    k.up = up;
+    const Walker* w = World::walker();
+    k.walkerUp = World::GetCoordinates(w ? w->WalkerUp() : Vec3(0, 1, 0));
+    k.camera = start->mainCam.get();
+    if (k.camera) {
+        const Vec3 f = k.camera->transform().forward();
+        k.iso = IsoView::IsIso(f);
+        k.sight = k.iso ? IsoView::LineOfSightStep(f) : GridPos{};
+    }
+    return k;
+}
 
 } // namespace
 
@@ -102,46 +185,30 @@ std::optional<TilePath> FindPath(Tile* start, Tile* destination, GridPos up) {
         return std::nullopt;
     }
     const GridPos goal = destination->pos;
-
-    struct HeapItem {
-        float f;
-        std::uint32_t entry;
-        std::uint32_t version;
-        std::uint32_t visit;
-        bool operator>(const HeapItem& o) const { return f != o.f ? f > o.f : entry > o.entry; }
-    };
-    SearchState st;
-    std::priority_queue<HeapItem, std::vector<HeapItem>, std::greater<>> open;
+    Search& st = TheSearch();
+    st.cache.Use(ViewKey(start, up));
+    ++st.id;
+    st.nodes.clear();
+    st.open.clear();
+    st.scratch.clear();
     std::uint32_t entries = 0;
-    using Visit = SearchState::Visit;
-
-    // The grid does not change during the search, so a tile's neighbours are read once.
-    const auto listOf = [&](std::uint32_t vi, Tile* t) {
-        if (!st.visits[vi].listed) {
-            const auto first = static_cast<std::uint32_t>(st.lists.size());
-            t->GetNeighboursByNormal(up, st.lists);
-            Visit& v = st.visits[vi];
-            v.listed = true;
-            v.first = first;
-            v.count = static_cast<std::uint32_t>(st.lists.size()) - first;
-        }
-        return std::pair<std::uint32_t, std::uint32_t>{st.visits[vi].first, st.visits[vi].count};
-    };
 
     {
-        const std::uint32_t vi = st.IndexOf(start);
-        AstarNode& n = st.nodes.emplace_back(start, goal, nullptr);
-        st.visits[vi].node = &n;
-        st.visits[vi].entry = entries++;
-        open.push({n.fval(), st.visits[vi].entry, 0, vi});
+        const std::uint32_t slot = st.cache.SlotOf(start);
+        Visit& v = st.VisitOf(slot);
+        v.node = &st.nodes.emplace_back(start, goal, nullptr);
+        v.entry = entries++;
+        st.open.push_back({v.node->fval(), v.entry, 0, slot});
     }
-    while (!open.empty()) {
-        const HeapItem item = open.top();
-        open.pop();
-        if (st.visits[item.visit].closed || item.version != st.visits[item.visit].version) {
+    while (!st.open.empty()) {
+        std::pop_heap(st.open.begin(), st.open.end());
+        const HeapItem item = st.open.back();
+        st.open.pop_back();
+        Visit& cv = st.VisitOf(item.slot);
+        if (cv.closed || item.version != cv.version) {
             continue;
         }
-        AstarNode* current = st.visits[item.visit].node;
+        AstarNode* current = cv.node;
         if (current->t == destination) {
             // Destination first, so the first step ends on top.
             TilePath result;
@@ -150,33 +217,38 @@ std::optional<TilePath> FindPath(Tile* start, Tile* destination, GridPos up) {
             }
             return result;
         }
-        st.visits[item.visit].closed = true;
-        const auto [first, count] = listOf(item.visit, current->t);
-        for (std::uint32_t i = first; i < first + count; ++i) {
-            Tile* n = st.lists[i];
-            const std::uint32_t ni = st.IndexOf(n);
+        cv.closed = true;
+        const NeighbourCache::Range list = st.cache.List(item.slot, up, st.scratch);
+        for (std::uint32_t i = 0; i < list.count; ++i) {
+            Tile* n = list[i];
+            const std::uint32_t ni = st.cache.SlotOf(n);
             // Checks without side effects come cheapest first; the outcome is the same.
-            if (st.visits[ni].closed) {
+            if (st.VisitOf(ni).closed) {
                 continue;
             }
             // A step counts only when it is possible both ways.
-            const auto [nFirst, nCount] = listOf(ni, n);
-            const auto back = st.lists.begin() + nFirst;
-            if (std::find(back, back + nCount, current->t) == back + nCount) {
+            const NeighbourCache::Range back = st.cache.List(ni, up, st.scratch);
+            bool both = false;
+            for (std::uint32_t k = 0; k < back.count && !both; ++k) {
+                both = back[k] == current->t;
+            }
+            if (!both) {
                 continue;
             }
-            Visit& nv = st.visits[ni];
+            Visit& nv = st.VisitOf(ni);
             if (nv.node) {
                 const float before = nv.node->gval;
                 nv.node->UpdateGVal(current);
                 if (nv.node->gval != before) {
-                    open.push({nv.node->fval(), nv.entry, ++nv.version, ni});
+                    st.open.push_back({nv.node->fval(), nv.entry, ++nv.version, ni});
+                    std::push_heap(st.open.begin(), st.open.end());
                 }
                 continue;
             }
             nv.node = &st.nodes.emplace_back(n, goal, current);
             nv.entry = entries++;
-            open.push({nv.node->fval(), nv.entry, nv.version, ni});
+            st.open.push_back({nv.node->fval(), nv.entry, nv.version, ni});
+            std::push_heap(st.open.begin(), st.open.end());
         }
     }
     Log::Info("No path found.");

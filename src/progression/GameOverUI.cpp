@@ -11,6 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progression/BindClick.h"
+#include "progression/Map.h"
 #include "tracking/LevelStatistics.h"
 #include "world/Tile.h"
 #include "world/World.h"
@@ -21,6 +23,7 @@ void GameOverUI::Reflect(FieldVisitor& v) {
     QV_FIELD(v, gOScreen);
     QV_FIELD(v, symbolFull);
     QV_FIELD(v, fadeDuration);
+    QV_FIELD(v, btnContinue);
     QV_FIELD(v, statistics);
 }
 
@@ -32,14 +35,7 @@ void GameOverUI::Awake() {
     if (!symbolFull) {
         Log::Error("GameOverUI field 'symbolFull' is not set", this);
     }
-    if (Button* b = continueButton()) {
-        Handle<GameOverUI> self(this);
-        b->onClick.AddListener([self] {
-            if (self) {
-                self->Continue();
-            }
-        });
-    }
+    BindClick(continueButton(), this, &GameOverUI::Continue);
 }
 
 void GameOverUI::OnDisable() {
@@ -94,10 +90,18 @@ void GameOverUI::Hide() {
 }
 
 void GameOverUI::RecordSolve() {
-    // The level map takes the solve from here (saved progress, unlocks, playtest count).
+    if (Map* map = Map::instance.get()) {
+        map->CompleteLevel();
+    } else {
+        Log::Info("GameOverUI: the level has no map; the solve is not saved", this);
+    }
 }
 
 void GameOverUI::Continue() {
+    if (Map* map = Map::instance.get()) {
+        map->LoadNextLevel();
+        return;
+    }
     const Scene* own = gameObject()->scene();
     const int next = own ? own->buildIndex() + 1 : 0;
     if (!own || own->buildIndex() < 0 || next >= SceneManager::sceneCountInBuildSettings()) {
@@ -110,6 +114,9 @@ void GameOverUI::Continue() {
 }
 
 Button* GameOverUI::continueButton() const {
+    if (btnContinue) {
+        return btnContinue.get();
+    }
     const auto buttons = gameObject()->GetComponentsInChildren<Button>(true);
     return buttons.empty() ? nullptr : buttons.front();
 }

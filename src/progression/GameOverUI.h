@@ -1,6 +1,7 @@
 #pragma once
 // The level-complete overlay. Reaching the goal shows it and fades its completion symbol in;
-// every undo, redo and reset hides it again. Its continue button goes on to the next level.
+// every undo, redo and reset hides it again. Its continue button goes on to the next level; a
+// map button beside it opens the level map.
 // One per level scene, reached through `instance`.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -20,6 +21,7 @@ public:
     Handle<Text> statistics;      // time and steps of the first solve, and the par; optional
     float fadeDuration = 1.0f;    // seconds of the symbol's fade-in
     TweenSequence fade;
+    Handle<Button> btnContinue;                // none: the first button below the overlay
     static inline Handle<GameOverUI> instance; // set when created
 
     void Reflect(FieldVisitor& v) override;
@@ -31,9 +33,10 @@ public:
     // Every restore takes the overlay away again.
     void Hide();
     bool shown() const { return gOScreen && gOScreen->activeSelf(); }
-    // The continue button's action: the scene after this one in the build list.
+    // The continue button's action: the level that follows on the map, or the menu when the
+    // way on is not plain; without a map, the scene after this one in the build list.
     void Continue();
-    // The first button below the overlay, inactive ones included; none when there is none.
+    // btnContinue, else the first button below the overlay, inactive ones included.
     Button* continueButton() const;
 
 protected:
@@ -41,7 +44,6 @@ protected:
     void OnDisable() override;
 
 private:
-    // Where the solve of the loaded level is recorded; the level map fills it in.
     void RecordSolve();
 };
 

@@ -3,42 +3,15 @@
 // one-line JSON files in the sub-folder "0" of the data folder. Loaded once on first use and
 // written through after every change; a damaged file is reported, kept aside and read as empty
 // (entries that are still good are read), and a file that cannot be read is never overwritten.
+#include "progression/InsertionOrderedMap.h"
 #include "progression/Panel.h"
 
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace qv {
-
-// A dictionary that remembers the order its keys were added in (the save files keep it).
-template <class K, class V> class InsertionOrderedMap {
-public:
-    bool Has(const K& k) const { return index_.count(k) != 0; }
-    const V* Find(const K& k) const {
-        auto it = index_.find(k);
-        return it == index_.end() ? nullptr : &entries_[it->second].second;
-    }
-    void Set(const K& k, V v) {
-        auto it = index_.find(k);
-        if (it == index_.end()) {
-            index_[k] = entries_.size();
-            entries_.emplace_back(k, std::move(v));
-        } else {
-            entries_[it->second].second = std::move(v);
-        }
-    }
-    const std::vector<std::pair<K, V>>& entries() const { return entries_; }
-    std::vector<std::pair<K, V>>& entries() { return entries_; }
-    size_t size() const { return entries_.size(); }
-
-private:
-    std::vector<std::pair<K, V>> entries_;
-    std::map<K, size_t> index_;
-};
 
 class Savegame {
 public:

@@ -6,6 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "world/InputRules.h"
 #include "world/IsoView.h"
+#include "world/TileGrid.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -50,6 +51,14 @@ void ClipToBox(GridPos bmin, GridPos bmax, GridPos c, GridPos lo, GridPos hi, in
 void Tile::Reflect(FieldVisitor& v) {
     QV_FIELD(v, selected);
     QV_FIELD(v, neighbour);
+}
+
+Tile::~Tile() {
+    TileGrid::Changed();
+}
+
+void Tile::OnDestroy() {
+    TileGrid::Changed();
 }
 
 void Tile::Awake() {

@@ -10,6 +10,7 @@
 #include "world/GridPos.h"
 #include "world/TileSink.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace qv {
@@ -27,6 +28,12 @@ public:
     Color regular{1.0f};    // the material colour on the first frame; Unblink restores it
     Color selected{1.0f};
     Color neighbour{1.0f}; // highlight shown by Blink
+    // The tile's slot in the path search's neighbour cache, valid while `searchGeneration` is
+    // the cache's; kept here so a search finds it without hashing the tile.
+    std::uint32_t searchGeneration = 0;
+    std::uint32_t searchSlot = 0;
+
+    ~Tile() override;
 
     void Reflect(FieldVisitor& v) override;
 
@@ -60,6 +67,8 @@ public:
 
 protected:
     void Awake() override;
+    // A destroyed tile reads as an empty cell, which changes the grid.
+    void OnDestroy() override;
     void Start() override;
 
     // A tap asking to walk here, with the target marker at `point` facing `normal`; the input

@@ -14,6 +14,7 @@ std::size_t TileGrid::Slot(GridPos p) const {
 }
 
 void TileGrid::Set(GridPos p, Tile* t) {
+    ++version_;
     if (!t) {
         Erase(p);
         return;
@@ -62,6 +63,7 @@ void TileGrid::RebuildBits() const {
 }
 
 void TileGrid::Erase(GridPos p) {
+    ++version_;
     std::size_t hole = Slot(p);
     if (!keys_[hole].used) {
         return;

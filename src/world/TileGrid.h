@@ -36,10 +36,17 @@ public:
             }
         }
     }
+    TileGrid() { ++version_; }
+
     // Stores `t` at `p`, replacing what was there; null empties the cell.
     void Set(GridPos p, Tile* t);
     void Erase(GridPos p);
     std::size_t size() const { return count_; }
+    // Changes with every change of any grid (a cell set or emptied, a new grid, a tile gone),
+    // never back to an earlier value: what was worked out from the grid holds while it stays.
+    static std::uint64_t version() { return version_; }
+    static void Changed() { ++version_; }
+
     // A box holding every filled cell (it may be larger); false when nothing was ever filled.
     bool Bounds(GridPos& min, GridPos& max) const {
         min = min_;
@@ -93,6 +100,7 @@ private:
     std::vector<Handle<Tile>> tiles_ = std::vector<Handle<Tile>>(16);
     std::size_t mask_ = 15;
     std::size_t count_ = 0;
+    static inline std::uint64_t version_ = 0;
     // Only grows: a superset of the filled cells is all Find needs.
     GridPos min_{kMax, kMax, kMax};
     GridPos max_{kMin, kMin, kMin};

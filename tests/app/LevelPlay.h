@@ -31,10 +31,11 @@ inline nlohmann::json Play(const std::string& level, const std::string& script) 
     return nlohmann::json::parse(in, nullptr, false);
 }
 
+// Warnings and errors, but for the greeting of an installation's first start.
 inline std::vector<std::string> Problems(const nlohmann::json& state) {
     std::vector<std::string> out;
     for (const auto& l : state["log"]) {
-        if (l["level"] != "info") {
+        if (l["level"] != "info" && l["text"] != "hello") {
             out.push_back(l["text"].get<std::string>());
         }
     }

@@ -71,6 +71,41 @@ TEST_F(InputManagerTest, SetModeUnderTheMenuReplacesOnlyTheMenuEntry) {
     EXPECT_EQ(InputManager::GetMode(), InputManager::NO_PLAYER_MOVEMENT);
 }
 
+TEST_F(InputManagerTest, SetModeBelowMenuKeepsTheMenuOnTopAndHandsTheModeBackOnClose) {
+    struct Case {
+        const char* name;
+        std::vector<Mode> before;
+        std::vector<Mode> after;
+        float timeScale;
+    };
+    const Case cases[] = {
+        {"no menu: the top is replaced",
+         {InputManager::NO_PLAYER_MOVEMENT},
+         {InputManager::FULL_INTERACTION},
+         1.0f},
+        {"menu open: the entry under it",
+         {InputManager::NO_PLAYER_MOVEMENT, InputManager::MENU},
+         {InputManager::FULL_INTERACTION, InputManager::MENU},
+         0.0f},
+        {"menu opened twice: under both",
+         {InputManager::UI_ONLY, InputManager::MENU, InputManager::MENU},
+         {InputManager::FULL_INTERACTION, InputManager::MENU, InputManager::MENU},
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        InputManager::stack = c.before;
+        InputManager::SetModeBelowMenu(InputManager::FULL_INTERACTION);
+        EXPECT_EQ(InputManager::stack, c.after) << c.name;
+        EXPECT_EQ(Time::timeScale(), c.timeScale) << c.name;
+    }
+    // Closing the menu gives back what the restore asked for.
+    InputManager::stack = {InputManager::NO_PLAYER_MOVEMENT, InputManager::MENU};
+    InputManager::SetModeBelowMenu(InputManager::FULL_INTERACTION);
+    InputManager::PopMode();
+    EXPECT_EQ(InputManager::GetMode(), InputManager::FULL_INTERACTION);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
 TEST_F(InputManagerTest, PoppingTheLastEntryIsRefusedAndLeavesTimeAlone) {
     Time::SetTimeScale(0.5f);
     LogCapture log;

@@ -22,11 +22,17 @@
 #include "world/GridFixture.h"
 
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace qv::test {
+
+// A position within a thousandth of a unit of `v`.
+MATCHER_P(NearVec, v, "") {
+    return glm::distance(arg, v) < 1e-3f;
+}
 
 class MechanicsTest : public GridTest {
 protected:

@@ -6,11 +6,8 @@
 namespace qv {
 namespace {
 
+using test::NearVec;
 using ::testing::ElementsAre;
-
-MATCHER_P(NearVec, v, "") {
-    return glm::distance(arg, v) < 1e-3f;
-}
 
 class MovementTest : public test::MechanicsTest {
 protected:

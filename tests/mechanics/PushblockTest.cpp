@@ -10,13 +10,10 @@
 namespace qv {
 namespace {
 
+using test::NearVec;
 using test::ToVec3;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-MATCHER_P(NearVec, v, "") {
-    return glm::distance(arg, v) < 1e-3f;
-}
 
 constexpr GridPos kEast{1, 0, 0};
 constexpr GridPos kWest{-1, 0, 0};

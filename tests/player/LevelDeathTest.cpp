@@ -4,6 +4,7 @@
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/storage/Preferences.h"
 #include "player/Player.h"
 #include "support/EngineFixture.h"
 #include "world/Tile.h"
@@ -52,6 +53,8 @@ protected:
         InputManager::blockedUntil = 0.0f;
         RegisterModules();
         InstallSystems(engine());
+        // The first start of an installation greets in the error log; this is not that start.
+        Preferences::SetInt("said_hello", 1);
         ASSERT_TRUE(SceneManager::LoadBuildList());
         ASSERT_TRUE(SceneManager::LoadSceneNow("Tut_1"));
         Step(); // tiles register

@@ -4,6 +4,8 @@
 #include "world/GridFixture.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -234,6 +236,96 @@ TEST_F(SamePathsTest, SmallStressLevelFromSeveralStarts) {
                 << level.cells[s].ToString() << " to " << level.cells[g].ToString();
         }
     }
+}
+
+// Random terraced levels seen from every step of the camera's turn and flat, with tiles taken
+// away, destroyed and added between searches: the neighbour lists a search keeps must never
+// outlive the grid or the view they were read with.
+TEST_F(SamePathsTest, RandomLevelsAtEveryCameraStepAndAfterEveryChange) {
+    std::mt19937 rng(2024);
+    const auto pick = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    // The four isometric steps with the flat view between; the grid changes while the last
+    // one is shown.
+    const Vec3 views[] = {kIsoForward, glm::normalize(Vec3(-1, -1, 1)), kFlatForward,
+                          glm::normalize(Vec3(-1, -1, -1)), glm::normalize(Vec3(1, -1, -1))};
+    LogCapture log;
+    int found = 0;
+    for (int level = 0; level < 4; ++level) {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>(&clock_);
+        scene().CreateObject("World")->AddComponent<World>();
+        scene().CreateObject("InputManager")->AddComponent<InputManager>();
+        Camera* cam = AddCamera(kIsoForward);
+        std::vector<GridPos> cells;
+        for (int x = 0; x < 9; ++x) {
+            for (int z = 0; z < 9; ++z) {
+                // Terraces with holes, which the isometric view joins across their steps.
+                if (pick(0, 6) == 0) {
+                    continue;
+                }
+                const int h = x / 3 + (pick(0, 9) == 0 ? 1 : 0);
+                cells.push_back({x, h, z});
+                if (pick(0, 7) == 0) {
+                    cells.push_back({x, h + 2, z}); // a wall or roof above
+                }
+            }
+        }
+        for (GridPos c : cells) {
+            AddTile(c);
+        }
+        Player* p = AddPlayer(cells.front());
+        Register();
+        const auto compare = [&](const std::string& when) {
+            for (int k = 0; k < 25; ++k) {
+                Tile* d = World::TryGetTile(
+                    cells[static_cast<size_t>(pick(0, static_cast<int>(cells.size()) - 1))]);
+                if (!d) {
+                    continue; // taken away
+                }
+                const auto path = p->FindPathTo(d);
+                ASSERT_EQ(path, bench::LiteralFindPathTo(*p, d))
+                    << "level " << level << ", " << when << ", to " << d->pos.ToString();
+                found += path && !path->empty() ? 1 : 0;
+            }
+        };
+        for (int round = 0; round < 6; ++round) {
+            for (int v = 0; v < 5; ++v) {
+                cam->transform().SetRotation(LookRotation(
+                    views[v], std::abs(views[v].y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0)));
+                compare("round " + std::to_string(round) + ", view " + std::to_string(v));
+            }
+            // Between rounds the grid changes three ways.
+            Tile* gone = World::TryGetTile(
+                cells[static_cast<size_t>(pick(1, static_cast<int>(cells.size()) - 1))]);
+            if (gone) {
+                gone->DeRegister();
+            }
+            Tile* destroyed = World::TryGetTile(
+                cells[static_cast<size_t>(pick(1, static_cast<int>(cells.size()) - 1))]);
+            if (destroyed) {
+                scene().DestroyImmediate(destroyed->gameObject());
+            }
+            const GridPos added{pick(0, 8), pick(0, 5), pick(0, 8)};
+            if (!World::TryGetTile(added)) {
+                AddTile(added);
+                cells.push_back(added);
+                Register();
+            }
+            // Still seen the same way: only the grid changed.
+            compare("round " + std::to_string(round) + ", after the change");
+            // The player moves on to another tile still there.
+            for (GridPos c : cells) {
+                if (World::TryGetTile(c) && pick(0, 3) == 0) {
+                    p->transform().SetPosition(test::ToVec3(c) + Vec3(0, 1, 0));
+                    break;
+                }
+            }
+        }
+    }
+    // Most searches find a path, or the comparison shows little.
+    EXPECT_GT(found, 600);
 }
 
 } // namespace

@@ -143,13 +143,14 @@ TEST_F(PlayerAnimationTest, TheFigureTemplateHoldsItsPartsAndStandsOnTheTile) {
 TEST_F(PlayerAnimationTest, WalkingPlaysTwoFootstepsPerCycleAndStopsWithIt) {
     Step();
     auto* anim = figure_->GetComponent<Animator>();
-    const Quat legAtRest = figure_->transform().Find("LegL")->localRotation();
+    const Quat legAtRest = figure_->transform().Find("Figure/LegL")->localRotation();
     pa_->StartWalk();
     EXPECT_TRUE(anim->GetBool("walking"));
     Wait(1.3f); // two cycles of the walk and a bit
     EXPECT_EQ(anim->currentState()->name, "Walk");
     EXPECT_EQ(StepsPlayed().size(), 4u);
-    EXPECT_GT(AngleBetween(legAtRest, figure_->transform().Find("LegL")->localRotation()), 1.0f);
+    EXPECT_GT(AngleBetween(legAtRest, figure_->transform().Find("Figure/LegL")->localRotation()),
+              1.0f);
 
     pa_->StopWalk();
     EXPECT_FALSE(anim->GetBool("walking"));
@@ -157,7 +158,7 @@ TEST_F(PlayerAnimationTest, WalkingPlaysTwoFootstepsPerCycleAndStopsWithIt) {
     EXPECT_EQ(anim->currentState()->name, "Idle");
     EXPECT_EQ(StepsPlayed().size(), 4u);
     // Idling does not move the legs: they are back at rest once the fade is over.
-    EXPECT_EQ(figure_->transform().Find("LegL")->localRotation(), legAtRest);
+    EXPECT_EQ(figure_->transform().Find("Figure/LegL")->localRotation(), legAtRest);
 }
 
 TEST_F(PlayerAnimationTest, StepSoundPicksEveryClipOfTheListAndNothingElse) {

@@ -5,6 +5,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
+#include "support/NearVec3.h"
 #include "world/GridFixture.h"
 #include "world/Stairs.h"
 
@@ -86,13 +87,5 @@ protected:
     std::vector<std::string> trace_;
     LogCapture log_;
 };
-
-// For EXPECT_TRUE(Near(a, b)): names both vectors when they differ.
-inline ::testing::AssertionResult Near(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-    if (glm::length(a - b) <= eps) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << ToString(a) << " is not " << ToString(b);
-}
 
 } // namespace qv::test

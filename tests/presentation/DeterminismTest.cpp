@@ -13,7 +13,9 @@ namespace {
 nlohmann::json HeadlessRun(const std::string& script, const std::string& level) {
     test::TempDir dir;
     std::ofstream(dir.File("s.txt")) << script;
-    const std::string game = std::string(QV_GENERATED_DIR) + "/../quillvane";
+    // Tests run from the build folder, where the game is; QV_GAME names another.
+    const char* named = std::getenv("QV_GAME");
+    const std::string game = named ? named : "./quillvane";
     const std::string command = "'" + game + "' --headless --level " + level + " --data-dir '" +
                                 dir.path() + "' --script '" + dir.File("s.txt") +
                                 "' --dump-state '" + dir.File("state.json") + "' >/dev/null 2>&1";

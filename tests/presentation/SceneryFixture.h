@@ -8,6 +8,7 @@
 #include "platform/tween/TweenManager.h"
 #include "presentation/ReducedMotion.h"
 #include "support/EngineFixture.h"
+#include "support/NearVec3.h"
 #include "support/TempDir.h"
 
 #include <glm/geometric.hpp>
@@ -40,13 +41,5 @@ protected:
     TempDir dir_;
     LogCapture log_;
 };
-
-inline ::testing::AssertionResult Near(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-    if (glm::length(a - b) <= eps) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not ("
-                                         << b.x << ", " << b.y << ", " << b.z << ")";
-}
 
 } // namespace qv::test

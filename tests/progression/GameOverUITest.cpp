@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
+#include "progression/ProgressionModule.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 #include "tracking/LevelStatistics.h"
@@ -34,7 +35,7 @@ protected:
         TweenManager::Install(engine());
         RegisterUiComponents();
         RegisterLocalizationModule();
-        RegisterGameOverUI();
+        RegisterProgressionModule();
         LocalizationManager::Reset();
         SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "en_US");
         Device::SetScreen(1280, 720, 96.0f);

@@ -20,16 +20,16 @@
 namespace qv {
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 480;
-const Color kBackground(0.82f, 0.88f, 0.93f, 1.0f);
+constexpr int kFigureWidth = 480;
+constexpr int kFigureHeight = 480;
+const Color kFigureBackground(0.82f, 0.88f, 0.93f, 1.0f);
 const Color kTile(0.93f, 0.90f, 0.82f, 1.0f);
 
 using test::ColourDifference;
 
 class FigureRenderTest : public test::WindowTest {
 protected:
-    FigureRenderTest() : WindowTest(kWidth, kHeight, "Quillvane figure render test") {}
+    FigureRenderTest() : WindowTest(kFigureWidth, kFigureHeight, "Quillvane figure render test") {}
 
     void SetUp() override {
         WindowTest::SetUp();
@@ -60,7 +60,7 @@ protected:
         cam_ = c->AddComponent<Camera>();
         cam_->orthographic = true;
         cam_->orthographicSize = 1.1f;
-        cam_->backgroundColor = kBackground;
+        cam_->backgroundColor = kFigureBackground;
     }
     // The isometric view at camera step `step` (0..3), looking at the figure.
     void CameraStep(int step) {
@@ -88,8 +88,8 @@ TEST_F(FigureRenderTest, TheFigureStandsOutAtEveryCameraStep) {
 
         // Every pixel the figure changes must differ clearly from what lay behind it.
         int covered = 0, faint = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kFigureHeight; ++y) {
+            for (int x = 0; x < kFigureWidth; ++x) {
                 const float d = ColourDifference(shot->GetPixel(x, y), empty->GetPixel(x, y));
                 if (d > 0.01f) {
                     ++covered;
@@ -98,16 +98,17 @@ TEST_F(FigureRenderTest, TheFigureStandsOutAtEveryCameraStep) {
             }
         }
         // Large enough to read (a few percent of the view), and clear where it is drawn.
-        EXPECT_GT(covered, kWidth * kHeight / 40);
+        EXPECT_GT(covered, kFigureWidth * kFigureHeight / 40);
         EXPECT_LT(faint, covered / 20);
-        for (const char* part : {"Body/Torso", "Body/Head/Face", "LegL/Mesh", "LegR/Mesh"}) {
+        for (const char* part : {"Figure/Body/Torso", "Figure/Body/Head/Face", "Figure/LegL/Mesh",
+                                 "Figure/LegR/Mesh"}) {
             SCOPED_TRACE(part);
             EXPECT_GT(ColourDifference(At(*shot, part), At(*empty, part)), 0.08f);
-            EXPECT_GT(ColourDifference(At(*shot, part), kBackground), 0.08f);
+            EXPECT_GT(ColourDifference(At(*shot, part), kFigureBackground), 0.08f);
         }
         // The hat's top shows the accent colour from every side.
         const Vec3 crown =
-            figure_->transform().Find("Body/Head/Crown")->position() + Vec3(0, 0.049f, 0);
+            figure_->transform().Find("Figure/Body/Head/Crown")->position() + Vec3(0, 0.049f, 0);
         const Color hat = WorldPixel(*shot, *cam_, crown);
         EXPECT_GT(hat.r, 0.8f);
         EXPECT_LT(hat.g, 0.5f);
@@ -119,17 +120,17 @@ TEST_F(FigureRenderTest, TheWalkingFigureSpreadsItsLegs) {
     CameraStep(0);
     auto* anim = figure_->GetComponent<Animator>();
     Frame("figure_idle.png");
-    const Vec3 left = figure_->transform().Find("LegL/Foot")->position();
+    const Vec3 left = figure_->transform().Find("Figure/LegL/Foot")->position();
     anim->SetBool("walking", true);
     Wait(0.15f); // a foot at the front of its swing
     auto shot = Frame("figure_walk.png");
     ASSERT_TRUE(shot);
-    const Vec3 swung = figure_->transform().Find("LegL/Foot")->position();
-    const Vec3 other = figure_->transform().Find("LegR/Foot")->position();
+    const Vec3 swung = figure_->transform().Find("Figure/LegL/Foot")->position();
+    const Vec3 other = figure_->transform().Find("Figure/LegR/Foot")->position();
     // The feet part along the figure's facing, far enough to see.
     EXPECT_GT(glm::distance(swung, left), 0.08f);
     EXPECT_GT(std::abs(glm::dot(swung - other, figure_->transform().forward())), 0.15f);
-    EXPECT_GT(ColourDifference(At(*shot, "LegL/Foot"), kTile), 0.08f);
+    EXPECT_GT(ColourDifference(At(*shot, "Figure/LegL/Foot"), kTile), 0.08f);
 }
 
 } // namespace

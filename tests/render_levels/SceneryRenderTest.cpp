@@ -72,21 +72,21 @@ protected:
         cam.backgroundColor = background;
         return picture;
     }
-};
-
-TEST_F(SceneryRenderTest, EveryBiomeLooksItsOwnAndKeepsTheLevelReadable) {
-    std::map<std::string, Color> looks;
-    for (const std::string biome : kBiomes) {
-        ASSERT_TRUE(LoadIn(biome)) << biome;
-        auto shot = Frame("scenery_" + biome + ".png", 4);
-        ASSERT_TRUE(shot);
+    // Draws the loaded level and checks that it reads against its scenery: the scenery stays
+    // behind the level, every tile top, the goal and the figure stand out from what lies behind
+    // them. Gives the scenery's average colour, the look of its biome.
+    Color CheckReadable(const std::string& label) {
+        auto shot = Frame("scenery_" + label + ".png", 4);
         Camera* cam = Camera::main();
-        ASSERT_TRUE(cam);
-        ASSERT_TRUE(RenderSettings::skybox) << biome << " has no sky";
+        EXPECT_TRUE(shot && cam) << label;
+        if (!shot || !cam) {
+            return Color(0.0f);
+        }
+        EXPECT_TRUE(RenderSettings::skybox) << label << " has no sky";
         auto behind = Part(*cam, true);
         auto level = Part(*cam, false);
 
-        // Scenery stays behind the level: wherever the level draws, the frame shows the level.
+        // Wherever the level draws, the frame shows the level.
         int covered = 0, hidden = 0;
         for (int y = 0; y < level->height(); ++y) {
             for (int x = 0; x < level->width(); ++x) {
@@ -100,33 +100,32 @@ TEST_F(SceneryRenderTest, EveryBiomeLooksItsOwnAndKeepsTheLevelReadable) {
                 }
             }
         }
-        ASSERT_GT(covered, 1000) << biome;
-        EXPECT_LT(hidden, covered / 500) << biome << ": scenery drawn over the level";
+        EXPECT_GT(covered, 1000) << label;
+        EXPECT_LT(hidden, covered / 500) << label << ": scenery drawn over the level";
 
-        // Every tile's top face stands out from the scenery behind it.
-        int tiles = 0;
         Tile* goal = nullptr;
         World::grid().ForEach([&](GridPos, Tile* t) {
-            ++tiles;
             const Vec3 p = cam->WorldToScreenPoint(t->transform().position() + Vec3(0, 0.5f, 0));
             const float contrast = ColourDifference(ScreenPixel(*shot, p), ScreenPixel(*behind, p));
-            EXPECT_GT(contrast, 0.12f) << biome << ": " << t->name() << " fades into the scenery";
+            EXPECT_GT(contrast, 0.12f) << label << ": " << t->name() << " fades into the scenery";
             if (t->typeName() == "WinTile") {
                 goal = t;
             }
         });
-        ASSERT_GT(tiles, 0);
-        ASSERT_TRUE(goal);
-        const Color g = WorldPixel(*shot, *cam, goal->transform().position() + Vec3(0, 0.5f, 0));
-        EXPECT_GT(g.r - g.b, 0.2f) << biome << ": the goal does not read warm";
+        EXPECT_TRUE(goal) << label;
+        if (goal) {
+            const Color g =
+                WorldPixel(*shot, *cam, goal->transform().position() + Vec3(0, 0.5f, 0));
+            EXPECT_GT(g.r - g.b, 0.2f) << label << ": the goal does not read warm";
+        }
+        EXPECT_TRUE(Player::instance) << label;
+        if (Player::instance) {
+            const Vec3 body = cam->WorldToScreenPoint(Player::instance->transform().position() +
+                                                      Vec3(0, -0.2f, 0));
+            EXPECT_GT(ColourDifference(ScreenPixel(*shot, body), ScreenPixel(*behind, body)), 0.1f)
+                << label << ": the figure fades into the scenery";
+        }
 
-        ASSERT_TRUE(Player::instance);
-        const Vec3 body =
-            cam->WorldToScreenPoint(Player::instance->transform().position() + Vec3(0, -0.2f, 0));
-        EXPECT_GT(ColourDifference(ScreenPixel(*shot, body), ScreenPixel(*behind, body)), 0.1f)
-            << biome << ": the figure fades into the scenery";
-
-        // The look of a biome: the average colour of its scenery.
         Color sum(0.0f);
         int n = 0;
         for (int y = 0; y < behind->height(); y += 16) {
@@ -135,12 +134,36 @@ TEST_F(SceneryRenderTest, EveryBiomeLooksItsOwnAndKeepsTheLevelReadable) {
                 ++n;
             }
         }
-        const Color mean = sum / static_cast<float>(n);
+        return sum / static_cast<float>(n);
+    }
+};
+
+TEST_F(SceneryRenderTest, EveryBiomeLooksItsOwnAndKeepsTheLevelReadable) {
+    std::map<std::string, Color> looks;
+    for (const std::string biome : kBiomes) {
+        ASSERT_TRUE(LoadIn(biome)) << biome;
+        const Color mean = CheckReadable(biome);
         for (const auto& [other, look] : looks) {
             EXPECT_GT(ColourDifference(mean, look), 0.04f) << biome << " looks like " << other;
         }
         looks[biome] = mean;
     }
+}
+
+// Every shipped level that picks a scenery reads against it.
+TEST_F(SceneryRenderTest, EveryLevelReadsAgainstItsOwnScenery) {
+    int dressed = 0;
+    for (const auto& entry : SceneManager::buildList()) {
+        const auto text = Assets::ReadText(entry.file);
+        ASSERT_TRUE(text) << entry.file;
+        if (text->find("\"Scenery/") == std::string::npos) {
+            continue;
+        }
+        ++dressed;
+        ASSERT_TRUE(SceneManager::LoadSceneNow(entry.name)) << entry.name;
+        CheckReadable(entry.name);
+    }
+    EXPECT_GE(dressed, 8);
 }
 
 // The promotional pictures of the authoring mode, from a real renderer.

@@ -1,5 +1,6 @@
 #include "input/InputManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -139,6 +140,25 @@ TEST_F(UndoTest, RedoFollowsTheUiPermissionButAnEmptyStackStillLogs) {
     World::Redo();
     EXPECT_EQ(log_.Texts(LogLevel::Error),
               (std::vector<std::string>{"Redo called on empty redo stack."}));
+}
+
+TEST_F(UndoTest, UndoRedoAndResetFromTheOpenMenuLeaveTheLevelFrozen) {
+    const std::vector<void (*)()> restores = {World::Undo, World::Redo, World::ResetButton};
+    for (size_t i = 0; i < restores.size(); ++i) {
+        Walk(1);
+        if (i == 1) {
+            World::Undo(); // something to redo
+        }
+        InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT); // the goal holds the player
+        InputManager::PushMode(InputManager::MENU);
+        restores[i]();
+        EXPECT_EQ(InputManager::GetMode(), InputManager::MENU) << i;
+        EXPECT_EQ(Time::timeScale(), 0.0f) << i;
+        EXPECT_FALSE(InputManager::MayNavigate()) << i;
+        InputManager::PopMode(); // the menu closes
+        EXPECT_EQ(InputManager::GetMode(), InputManager::FULL_INTERACTION) << i;
+        EXPECT_EQ(Time::timeScale(), 1.0f) << i;
+    }
 }
 
 TEST_F(UndoTest, EmptyStacksAreRefusedWithTheirMessages) {

@@ -6,7 +6,8 @@
 // A picture is "size" pixels square, or "width" x "height"; y runs -0.5..0.5 over the height and
 // x as far as the width reaches at the same scale. A shape with "soft": S fades over S units; one
 // with "gradient": [r, g, b, a] blends from "color" at its "top" (default 0.5) to that colour at
-// its "bottom" (default -0.5).
+// its "bottom" (default -0.5). A shape with "erase" cuts a hole instead, "rot" turns it and
+// "outline" draws only its edge.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -61,10 +62,21 @@ float PolygonDistance(V2 p, const std::vector<V2>& v) {
     return inside ? -d : d;
 }
 
-// Signed distance of one shape at point p (unit square coordinates).
+float ShapeDistance(const json& s, V2 p);
+
+// Signed distance of one shape at point p (unit square coordinates). Any shape may be turned
+// ("rot", degrees) or drawn as an outline of its edge ("outline", a width).
 float Distance(const json& s, V2 p) {
-    const std::string kind = s.value("shape", "circle");
     p = p - V2{s.value("x", 0.0f), s.value("y", 0.0f)};
+    if (s.contains("rot")) {
+        p = Rot(p, -s.value("rot", 0.0f));
+    }
+    const float d = ShapeDistance(s, p);
+    return s.contains("outline") ? std::fabs(d) - s.value("outline", 0.05f) * 0.5f : d;
+}
+
+float ShapeDistance(const json& s, V2 p) {
+    const std::string kind = s.value("shape", "circle");
     if (kind == "circle") {
         return Len(p) - s.value("r", 0.5f);
     }
@@ -109,6 +121,11 @@ float Distance(const json& s, V2 p) {
         return std::min(SegmentDistance(q, {-k * 0.5f, k}, {k * 0.5f, 0}),
                         SegmentDistance(q, {k * 0.5f, 0}, {-k * 0.5f, -k})) -
                w;
+    }
+    if (kind == "segment") {
+        return SegmentDistance(p, {s.value("x1", 0.0f), s.value("y1", 0.0f)},
+                               {s.value("x2", 0.0f), s.value("y2", 0.0f)}) -
+               s.value("width", 0.06f) * 0.5f;
     }
     if (kind == "ellipse") {
         // Not an exact distance, but close enough near the edge for antialiasing.
@@ -197,6 +214,11 @@ bool Draw(const std::string& name, const json& recipe, const std::filesystem::pa
                 }
                 const float a = cover * col[3];
                 auto& dst = px[static_cast<size_t>(y * width + x)];
+                // An eraser cuts holes into what is drawn so far.
+                if (s.value("erase", false)) {
+                    dst[3] *= 1 - a;
+                    continue;
+                }
                 // "over" compositing in straight alpha
                 const float outA = a + dst[3] * (1 - a);
                 for (size_t k = 0; k < 3; ++k) {

@@ -3,8 +3,8 @@
 // assets/materials/NAME.json, else a built-in: "Default" and "Tile" on the standard shader,
 // "Unlit", "Sprite", "Particle", "Sky", "Blend", else a plain material on the shader NAME),
 // meshes (the built-ins "cube", "stairs", "plate", "quad", else assets/meshes/NAME.json) and
-// pictures (a PNG path under the assets folder or the generated one). A name that names nothing reads as null; a
-// file that is broken logs an error naming file and field and reads as null.
+// pictures (a PNG path under the assets folder or the generated one). A name that names nothing
+// reads as null; a file that is broken logs an error naming file and field and reads as null.
 #include <map>
 #include <memory>
 #include <string>

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kFirstChannels = 32;
 
+std::unique_ptr<Mixer> OpenDevice(std::string* error, bool closeInBackground);
+
 // Closing the device waits for its thread to play out a buffer or two (tens of milliseconds),
 // and quitting SDL's audio waits for its device watch; neither should hold up quitting the
 // game. The device closes on a thread of its own, which the next open waits for, and the audio
@@ -70,8 +72,17 @@ public:
                 Mix_FreeChunk(chunk);
             }
         }
-        CloseInBackground();
+        if (closeInBackground) {
+            CloseInBackground();
+        } else {
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
     }
+
+    // Set for the game's own device, whose close must not hold up quitting; a device opened
+    // with CreateSdlMixer is closed and SDL's audio quit before the destructor returns.
+    bool closeInBackground = false;
 
     void Preload(const AudioClip& clip) override { Chunk(clip); }
 
@@ -245,7 +256,7 @@ private:
             beforeOpen_();
         }
         std::string why;
-        device_pending_ = CreateSdlMixer(&why);
+        device_pending_ = OpenDevice(&why, true);
         why_ = why;
         done_.store(true, std::memory_order_release);
     }
@@ -300,6 +311,12 @@ std::unique_ptr<Mixer> OpenSdlMixerInBackground(std::function<void()> beforeOpen
 }
 
 std::unique_ptr<Mixer> CreateSdlMixer(std::string* error) {
+    return OpenDevice(error, false);
+}
+
+namespace {
+
+std::unique_ptr<Mixer> OpenDevice(std::string* error, bool closeInBackground) {
     const auto fail = [&](const std::string& why) -> std::unique_ptr<Mixer> {
         if (error) {
             *error = why;
@@ -316,8 +333,11 @@ std::unique_ptr<Mixer> CreateSdlMixer(std::string* error) {
         return fail(why);
     }
     auto mixer = std::make_unique<SdlMixer>();
+    mixer->closeInBackground = closeInBackground;
     Mix_AllocateChannels(kFirstChannels);
     return mixer;
 }
+
+} // namespace
 
 } // namespace qv

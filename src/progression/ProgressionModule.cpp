@@ -1,0 +1,112 @@
+#include "progression/ProgressionModule.h"
+
+#include "platform/debug/StateDump.h"
+#include "platform/reflect/ComponentRegistry.h"
+#include "progression/Biome.h"
+#include "progression/CollectibleDisplay.h"
+#include "progression/EventTab.h"
+#include "progression/FillButtoneffect.h"
+#include "progression/FirstLevelScript.h"
+#include "progression/GameOverUI.h"
+#include "progression/Hyperlink.h"
+#include "progression/Level.h"
+#include "progression/MainMenu.h"
+#include "progression/Map.h"
+#include "progression/Menu.h"
+#include "progression/MenuButton.h"
+#include "progression/PerformInteractable.h"
+#include "progression/Savegame.h"
+#include "progression/Skip.h"
+#include "progression/StoryNode.h"
+#include "progression/UILineRenderer.h"
+#include "progression/UITab.h"
+
+namespace qv {
+
+namespace {
+
+const char* ActionName(Map::Unlock::Action a) {
+    switch (a) {
+    case Map::Unlock::Action::Unlock:
+        return "Unlock";
+    case Map::Unlock::Action::Solve:
+        return "Solve";
+    case Map::Unlock::Action::Skip:
+        return "Skip";
+    }
+    return "Unlock";
+}
+
+DumpValue MapSection() {
+    DumpValue out = DumpValue::object();
+    DumpValue nodes = DumpValue::array();
+    if (Map* map = Map::instance.get()) {
+        for (const auto& [name, node] : map->levels.entries()) {
+            if (!node) {
+                continue;
+            }
+            nodes.push_back({{"scene", name},
+                             {"locked", node->isLocked},
+                             {"cleared", node->cleared},
+                             {"skipped", node->skipped},
+                             {"collectible", node->isCollectible},
+                             {"biome", Biome::Name(node->biome)}});
+        }
+        out["collectibles"] = map->GetCollectablesCount();
+    } else {
+        out["collectibles"] = 0;
+    }
+    DumpValue pending = DumpValue::array();
+    for (const Map::Unlock& u : Map::pendingUnlocks) {
+        pending.push_back({{"level", u.levelName}, {"action", ActionName(u.action)}});
+    }
+    out["nodes"] = std::move(nodes);
+    out["pending"] = std::move(pending);
+    out["loaded"] = Map::lastloadedlevel;
+    out["animating"] = Map::unlockSequence.IsActive();
+    return out;
+}
+
+DumpValue MenuSection() {
+    const Menu* menu = Menu::instance.get();
+    return {{"open", menu && menu->isOpen()},
+            {"tab", Menu::TabName(menu ? menu->currentTab() : Menu::Tab::Map)}};
+}
+
+} // namespace
+
+void RegisterProgressionModule() {
+    auto& r = ComponentRegistry::instance();
+    r.Register<Biome>();
+    r.Register<Level>();
+    r.Register<StoryNode>();
+    r.Register<Map>();
+    r.Register<CollectibleDisplay>();
+    r.Register<UILineRenderer>();
+    r.Register<Menu>();
+    r.Register<UITab>();
+    r.Register<FillButtoneffect>();
+    r.Register<EventTab>();
+    r.Register<Hyperlink>();
+    r.Register<PerformInteractable>();
+    r.Register<MainMenu>();
+    r.Register<UIManager>();
+    r.Register<MenuButton>();
+    r.Register<FirstLevelScript>();
+    r.Register<Skip>();
+    RegisterGameOverUI();
+    StateDump::AddSection("map", MapSection);
+    StateDump::AddSection("menu", MenuSection);
+}
+
+void ResetProgressionRun() {
+    Map::ResetRun();
+    FirstLevelScript::ResetRun();
+    Biome::ResetRun();
+    EventTab::ResetRun();
+    Level::unlockAll = false;
+    Skip::skipEnabled = false;
+    Savegame::Reset();
+}
+
+} // namespace qv

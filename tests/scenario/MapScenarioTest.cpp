@@ -1,0 +1,137 @@
+// The game as a player meets it, headless through the script player: solve the first level,
+// go on to the second, choose levels on the map; and a returning player's start.
+#include "app/Runner.h"
+#include "platform/storage/Storage.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace qv {
+namespace {
+
+using nlohmann::json;
+
+class MapScenario : public ::testing::Test {
+protected:
+    // Runs the game with no --level, as a player starts it, on this test's data folder.
+    json Run(const std::string& script, std::vector<std::string> extra = {}) {
+        std::ofstream(dir_.File("play.txt")) << script;
+        std::vector<std::string> args = {
+            "quillvane", "--headless",          "--data-dir",   dir_.path(),
+            "--script",  dir_.File("play.txt"), "--dump-state", dir_.File("end.json")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        EXPECT_EQ(RunMain(static_cast<int>(argv.size()), argv.data()), 0);
+        return Load("end.json");
+    }
+    json Load(const std::string& name) {
+        std::ifstream in(dir_.File(name));
+        return json::parse(in, nullptr, false);
+    }
+    // Whether the five tutorial nodes are locked, in map order.
+    static std::vector<bool> Locks(const json& state) {
+        std::vector<bool> out;
+        for (const auto& n : state["map"]["nodes"]) {
+            if (n["biome"] == "TUT") {
+                out.push_back(n["locked"].get<bool>());
+            }
+        }
+        return out;
+    }
+    test::TempDir dir_;
+};
+
+// Screen points (pixels from the bottom left) on a 1280x720 screen: the overlay's continue
+// button, and the nodes of the first three tutorial levels on the map.
+constexpr const char* kContinue = "640 227";
+constexpr const char* kTut1 = "200 293";
+constexpr const char* kTut3 = "627 300";
+
+TEST_F(MapScenario, SolveGoOnAndChooseLevelsOnTheMap) {
+    const auto dump = [this](const char* name) { return "dump " + dir_.File(name) + "\n"; };
+    const std::string script = "step 5\ntap 3 0 3\nwait 3\n" + dump("overlay.json") + "click " +
+                               kContinue + "\nwait 1\n" + dump("second.json") +
+                               "key press escape\nwait 2\n" + dump("menu.json") + "click " + kTut3 +
+                               "\nwait 1\n" + dump("locked.json") + "click " + kTut1 + "\nwait 1\n";
+    const json end = Run(script);
+
+    const json overlay = Load("overlay.json");
+    EXPECT_EQ(overlay["overlay"]["levelComplete"], true);
+    EXPECT_EQ(overlay["scene"], "Tut_1");
+    // A fresh installation writes its save files on the first solve.
+    EXPECT_EQ(Storage::ReadTextFile(dir_.File("0/solved.sav")).value_or(""), R"({"Tut_1":true})");
+
+    const json second = Load("second.json");
+    EXPECT_EQ(second["scene"], "Tut_2");
+    EXPECT_EQ(second["map"]["loaded"], "Tut_2");
+    EXPECT_EQ(Locks(second), (std::vector<bool>{false, false, true, true, true}));
+    EXPECT_EQ(second["menu"]["open"], false);
+
+    const json menu = Load("menu.json");
+    EXPECT_EQ(menu["menu"], (json{{"open", true}, {"tab", "Map"}}));
+    EXPECT_EQ(menu["map"]["pending"], json::array()) << "the map played its queue";
+
+    const json locked = Load("locked.json");
+    EXPECT_EQ(locked["scene"], "Tut_2") << "a locked node does nothing";
+    EXPECT_EQ(locked["menu"]["open"], true);
+
+    EXPECT_EQ(end["scene"], "Tut_1");
+    EXPECT_EQ(end["map"]["loaded"], "Tut_1");
+    EXPECT_EQ(end["menu"]["open"], false);
+    EXPECT_EQ(end["input"]["modes"], json::array({"FULL_INTERACTION"}));
+}
+
+TEST_F(MapScenario, AReturningPlayerStartsOnTheMapWithTheSameProgress) {
+    const json first = Run("step 5\ntap 3 0 3\nwait 3\n");
+    EXPECT_EQ(first["menu"]["open"], false) << "a new player plays the first level";
+    const json again = Run("step 5\n");
+    EXPECT_EQ(again["scene"], "Tut_1");
+    EXPECT_EQ(again["menu"], (json{{"open", true}, {"tab", "Map"}}));
+    EXPECT_EQ(Locks(again), (std::vector<bool>{false, false, true, true, true}));
+    EXPECT_EQ(again["map"]["nodes"][0]["cleared"], true);
+    bool assumed = false;
+    for (const auto& l : again["log"]) {
+        assumed = assumed || l["text"] == "assuming Tut_2 is the first uncleared level";
+    }
+    EXPECT_TRUE(assumed);
+    // Asking for a level by name plays it, even for a returning player.
+    const json direct = Run("step 5\n", {"--level", "Tut_1"});
+    EXPECT_EQ(direct["menu"]["open"], false);
+}
+
+TEST_F(MapScenario, TheDateOptionPinsTheEventCalendar) {
+    const auto hidden = [](const json& state) {
+        for (const auto& l : state["log"]) {
+            if (l["text"].get<std::string>().rfind("EventtabDisabled due to date:", 0) == 0) {
+                return l["text"].get<std::string>();
+            }
+        }
+        return std::string();
+    };
+    // The event tab decides when the menu first shows it.
+    const char* open = "step 2\nkey press escape\nstep 2\n";
+    EXPECT_EQ(hidden(Run(open, {"--date", "2026-09-30"})), "EventtabDisabled due to date: 30.9");
+    EXPECT_EQ(hidden(Run(open, {"--date", "2026-10-20"})), "");
+    // The environment pins it as well; a bad value is reported and the clock is used.
+    ::setenv("QUILLVANE_DATE", "2026-11-11", 1);
+    EXPECT_EQ(hidden(Run(open)), "EventtabDisabled due to date: 11.11");
+    ::setenv("QUILLVANE_DATE", "Halloween", 1);
+    const json bad = Run(open);
+    ::unsetenv("QUILLVANE_DATE");
+    bool reported = false;
+    for (const auto& l : bad["log"]) {
+        reported = reported || l["text"] ==
+                                   "QUILLVANE_DATE 'Halloween' is not a date (YYYY-MM-DD); "
+                                   "the clock's date is used";
+    }
+    EXPECT_TRUE(reported);
+}
+
+} // namespace
+} // namespace qv
