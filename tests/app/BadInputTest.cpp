@@ -314,16 +314,15 @@ const BadInput kCases[] = {
     {"push of a tile that is no block",
      [](const GameRun& r) {
          return Headless(
-             r, {"--level", "Push_1", "--script", r.Script("step 5\npush 3 0 -1 0 0 1\n")});
+             r, {"--level", "Push_1", "--script", r.Script("step 1\npush 3 0 -1 0 0 1\n")});
      },
-     "quillvane: script {dir}/s.txt:2: no push block registered at (3, 0, -1): 'push 3 0 -1 0 0 1'",
-     2},
+     "script {dir}/s.txt:2: no push block registered at (3, 0, -1): 'push 3 0 -1 0 0 1'", 2},
     {"push along no single axis",
      [](const GameRun& r) {
          return Headless(
-             r, {"--level", "Push_1", "--script", r.Script("step 5\npush 3 1 -1 1 1 0\n")});
+             r, {"--level", "Push_1", "--script", r.Script("step 1\npush 3 1 -1 1 1 0\n")});
      },
-     "quillvane: script {dir}/s.txt:2: 'push' needs a cell X Y Z and a direction DX DY DZ along "
+     "script {dir}/s.txt:2: 'push' needs a cell X Y Z and a direction DX DY DZ along "
      "one axis: 'push 3 1 -1 1 1 0'",
      2},
     {"script that is a folder",
