@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "player/Player.h"
 #include "world/Tile.h"
+#include "world/TileGrid.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +126,16 @@ bool Measure(const char* name, const PathLevel& data, const std::vector<GridPos>
         state.counters["speedup"] = literal / each;
         state.counters["tiles"] = static_cast<double>(level.tiles.size());
     })->Unit(benchmark::kMicrosecond);
+    // The first search after the grid changed: no neighbour list kept from before.
+    benchmark::RegisterBenchmark((std::string(name) + "/FindPathToAfterChange").c_str(),
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         TileGrid::Changed();
+                                         benchmark::DoNotOptimize(
+                                             level.player->FindPathTo(level.goal));
+                                     }
+                                 })
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string(name) + "/Literal").c_str(), [&](benchmark::State&
                                                                                    state) {
         for (auto _ : state) {

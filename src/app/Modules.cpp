@@ -5,6 +5,7 @@
 #include "app/SolverContributions.h"
 #include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
+#include "input/InputManager.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
 #include "localization/LocalizationModule.h"
@@ -23,6 +24,7 @@
 #include "presentation/SceneryModule.h"
 #include "progression/GameOverUI.h"
 #include "progression/ProgressionModule.h"
+#include "tracking/RatingScreen.h"
 #include "tracking/TrackingModule.h"
 #include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
@@ -52,6 +54,14 @@ void RegisterModules() {
     RegisterMechanicsModule();
     RegisterLocalizationModule();
     RegisterTrackingModule();
+    // While a rating note is typed the level takes no input, so its letters stay text.
+    RatingScreen::windowShown = [](bool open) {
+        if (open) {
+            InputManager::PushMode(InputManager::NO_INTERACTION);
+        } else {
+            InputManager::PopMode();
+        }
+    };
     RegisterAudioModule();
     RegisterLayoutModule();
     RegisterAbilitiesModule();

@@ -1,6 +1,9 @@
 #include "app/SolverContributions.h"
 
+#include "abilities/LoseAbilityTile.h"
 #include "abilities/Teleportanchor.h"
+#include "abilities/TimeAnchor.h"
+#include "abilities/TimeAnchorEffect.h"
 #include "camera/CameraRotation.h"
 #include "input/InputManager.h"
 #include "mechanics/Movement.h"
@@ -11,6 +14,8 @@
 #include "platform/core/Engine.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "player/Player.h"
 #include "solver/SolverRegistry.h"
 #include "world/Tile.h"
@@ -153,6 +158,67 @@ bool TeleportPress(const std::vector<std::string>& args, std::string& why) {
     return true;
 }
 
+// The time anchor's button pressed and released over it: "time place" stores the mechanisms,
+// "time use" previews and commits the rewind in one go.
+bool TimePress(const std::vector<std::string>& args, std::string& why) {
+    TimeAnchor* a = TimeAnchor::instance.get();
+    if (!a || !a->Interactable()) {
+        why = a ? "the time anchor is not available" : "the level has no time anchor";
+        return false;
+    }
+    if (args.size() != 1 || (args[0] != "place" && args[0] != "use")) {
+        why = "a time action is 'place' or 'use'";
+        return false;
+    }
+    if (!InputManager::MayNavigate()) {
+        why = "the player may not move now";
+        return false;
+    }
+    if ((args[0] == "use") != a->HasStoredState()) {
+        why = a->HasStoredState() ? "an anchor is already stored" : "no anchor is stored";
+        return false;
+    }
+    const bool hover = a->hover;
+    a->hover = true;
+    a->OnPress();
+    a->OnRelease();
+    a->hover = hover;
+    return true;
+}
+
+std::vector<LoseAbilityTile*> LoseTiles() {
+    const Engine* e = Engine::current();
+    return e ? e->FindObjectsOfType<LoseAbilityTile>(true) : std::vector<LoseAbilityTile*>{};
+}
+
+// An ability button's lost state: not interactable, its overlay shown.
+struct ButtonLoss {
+    Handle<Button> button;
+    Handle<Image> overlay;
+    bool interactable = true;
+    bool overlayShown = false;
+};
+
+ButtonLoss SaveButton(Component* ability, Handle<Image> overlay) {
+    ButtonLoss b;
+    if (ability) {
+        b.button = ability->GetComponent<Button>();
+    }
+    b.overlay = overlay;
+    b.interactable = b.button ? b.button->interactable : true;
+    b.overlayShown = overlay && overlay->gameObject()->activeSelf();
+    return b;
+}
+
+void RestoreButton(const ButtonLoss& b) {
+    if (Button* button = b.button.get()) {
+        button->interactable = b.interactable;
+    }
+    if (Image* overlay = b.overlay.get()) {
+        overlay->gameObject()->SetActive(b.overlayShown);
+    }
+}
+
 bool GravityPress(const std::vector<std::string>& args, std::string& why) {
     Swap* s = GravityControl();
     if (!args.empty() || !s) {
@@ -187,6 +253,16 @@ void RegisterSolverContributions() {
                                                   : std::vector<std::string>{};
                                    },
                                    TeleportPress});
+    SolverRegistry::AddActionKind({"time",
+                                   [] {
+                                       const TimeAnchor* a = TimeAnchor::instance.get();
+                                       if (!a || !a->Interactable()) {
+                                           return std::vector<std::string>{};
+                                       }
+                                       return std::vector<std::string>{
+                                           a->HasStoredState() ? "time use" : "time place"};
+                                   },
+                                   TimePress});
     SolverRegistry::AddActionKind({"gravity",
                                    [] {
                                        return GravityControl() ? std::vector<std::string>{"gravity"}
@@ -196,6 +272,11 @@ void RegisterSolverContributions() {
     SolverRegistry::AddBusyProbe("teleport", [] {
         const Teleportanchor* a = Teleportanchor::instance.get();
         return a && a->teleporting();
+    });
+    // The placement's flash and flight, and the commit's fade.
+    SolverRegistry::AddBusyProbe("time anchor", [] {
+        const TimeAnchor* a = TimeAnchor::instance.get();
+        return TimeAnchorEffect::anim.IsActive() || (a && a->committing());
     });
     SolverRegistry::AddBusyProbe("perspective", [] {
         const Engine* e = Engine::current();
@@ -223,6 +304,39 @@ void RegisterSolverContributions() {
         const CameraRotation* c = CameraRotation::instance;
         return c && (c->snap.IsActive() || c->rotating);
     });
+    // A used lose-ability plate and the button it switched off are in no undo snapshot.
+    SolverRegistry::AddStatePart(
+        "lost abilities", {[] {
+                               std::string k = "lost";
+                               for (const LoseAbilityTile* t : LoseTiles()) {
+                                   k += t->activated ? " 1" : " 0";
+                               }
+                               return k;
+                           },
+                           [] {
+                               std::vector<std::pair<Handle<LoseAbilityTile>, bool>> tiles;
+                               for (LoseAbilityTile* t : LoseTiles()) {
+                                   tiles.emplace_back(t, t->activated);
+                               }
+                               Teleportanchor* tele = Teleportanchor::instance.get();
+                               TimeAnchor* time = TimeAnchor::instance.get();
+                               const ButtonLoss teleButton =
+                                   SaveButton(tele, tele ? tele->inactiveIndicator : nullptr);
+                               const ButtonLoss timeButton =
+                                   SaveButton(time, time ? time->inactiveIndicator : nullptr);
+                               return std::function<void()>([tiles, teleButton, timeButton] {
+                                   for (const auto& [tile, used] : tiles) {
+                                       if (LoseAbilityTile* t = tile.get()) {
+                                           t->activated = used;
+                                           if (SceneObject* e = t->effect.get()) {
+                                               e->SetActive(!used);
+                                           }
+                                       }
+                                   }
+                                   RestoreButton(teleButton);
+                                   RestoreButton(timeButton);
+                               });
+                           }});
     SolverRegistry::AddStatePart(
         "camera", {[] {
                        const CameraRotation* c = CameraRotation::instance;

@@ -181,9 +181,25 @@ void KeyBindings::SetCursorActive(bool active) {
     }
 }
 
+void KeyBindings::SetCaptureActive(bool active) {
+    captureActive_ = active;
+    if (chosen_.empty()) {
+        Load();
+    } else {
+        Apply();
+    }
+}
+
 void KeyBindings::Apply() {
     const auto& all = actions();
     std::map<Key, Key> map;
+    if (captureActive_) {
+        for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::KeypadMinus); ++k) {
+            map[static_cast<Key>(k)] = Key::None;
+        }
+        Input::SetKeyMap(std::move(map));
+        return;
+    }
     std::set<Key> chosenKeys(chosen_.begin(), chosen_.end());
     for (size_t i = 0; i < all.size(); ++i) {
         if (chosen_[i] != all[i].standard) {
@@ -218,6 +234,7 @@ void KeyBindings::Apply() {
 void KeyBindings::Reset() {
     chosen_.clear();
     cursorActive_ = false;
+    captureActive_ = false;
 }
 
 } // namespace qv

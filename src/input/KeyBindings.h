@@ -36,6 +36,8 @@ public:
     static std::string WithChosenKeys(const std::string& text);
     // While the tile cursor is shown the arrows move it and do not turn the view.
     static void SetCursorActive(bool active);
+    // While the settings wait for a new key, no key reaches the game.
+    static void SetCaptureActive(bool active);
     // The one reset point: standard keys, no cursor, nothing read yet.
     static void Reset();
 
@@ -45,6 +47,7 @@ private:
     static void Apply();
     static inline std::vector<Key> chosen_; // by action index
     static inline bool cursorActive_ = false;
+    static inline bool captureActive_ = false;
 };
 
 } // namespace qv

@@ -146,18 +146,14 @@ Search& TheSearch() {
     return search;
 }
 
-NeighbourCache::Key ViewKey(Tile* start, GridPos up) {
+NeighbourCache::Key ViewKey(const Tile::ViewPin& view, const Camera* camera, GridPos up) {
     NeighbourCache::Key k;
     k.grid = TileGrid::version();
     k.up = up;
-    const Walker* w = World::walker();
-    k.walkerUp = World::GetCoordinates(w ? w->WalkerUp() : Vec3(0, 1, 0));
-    k.camera = start->mainCam.get();
-    if (k.camera) {
-        const Vec3 f = k.camera->transform().forward();
-        k.iso = IsoView::IsIso(f);
-        k.sight = k.iso ? IsoView::LineOfSightStep(f) : GridPos{};
-    }
+    k.walkerUp = view.walkerUp();
+    k.camera = camera;
+    k.iso = view.iso();
+    k.sight = view.sight();
     return k;
 }
 
@@ -186,7 +182,10 @@ std::optional<TilePath> FindPath(Tile* start, Tile* destination, GridPos up) {
     }
     const GridPos goal = destination->pos;
     Search& st = TheSearch();
-    st.cache.Use(ViewKey(start, up));
+    // The view once for the whole search, for the tiles that share the start tile's camera.
+    const Camera* camera = start->mainCam.get();
+    const Tile::ViewPin view(camera);
+    st.cache.Use(ViewKey(view, camera, up));
     ++st.id;
     st.nodes.clear();
     st.open.clear();

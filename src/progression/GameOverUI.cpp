@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UINavigation.h"
 #include "progression/BindClick.h"
 #include "progression/Map.h"
 #include "tracking/LevelStatistics.h"
@@ -45,6 +46,10 @@ void GameOverUI::OnDisable() {
 void GameOverUI::Win() {
     if (SceneObject* screen = gOScreen.get()) {
         screen->SetActive(true);
+        // Enter or A goes on; the arrows reach the map button beside it.
+        if (UINavigation* nav = UINavigation::instance.get()) {
+            nav->SetRoot(screen);
+        }
     }
     fade.Kill();
     if (Image* symbol = symbolFull.get()) {
@@ -86,6 +91,9 @@ std::string GameOverUI::StatisticsText(const std::string& level) {
 void GameOverUI::Hide() {
     if (SceneObject* screen = gOScreen.get()) {
         screen->SetActive(false);
+        if (UINavigation* nav = UINavigation::instance.get(); nav && nav->root() == screen) {
+            nav->SetRoot(nullptr);
+        }
     }
 }
 

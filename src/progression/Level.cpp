@@ -1,13 +1,16 @@
 #include "progression/Level.h"
 
+#include "localization/LocalizationManager.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "progression/CollectibleDisplay.h"
 #include "progression/Map.h"
 #include "progression/Menu.h"
+#include "tracking/LevelStatistics.h"
 
 #include <algorithm>
 
@@ -58,6 +61,7 @@ void Level::Reflect(FieldVisitor& v) {
     QV_FIELD(v, lineContainer);
     QV_FIELD(v, biome);
     QV_FIELD(v, firstInBiome);
+    QV_FIELD(v, statistics);
 }
 
 int Level::Count() {
@@ -110,7 +114,41 @@ bool Level::UpdateState() {
             icon->SetActive(true);
         }
     }
+    RefreshStatistics();
     return was != isLocked;
+}
+
+void Level::OnEnable() {
+    RefreshStatistics();
+}
+
+void Level::RefreshStatistics() {
+    if (Text* text = statistics.get()) {
+        text->text = StatisticsText(sceneName, cleared);
+    }
+}
+
+std::string Level::StatisticsText(const std::string& level, bool cleared) {
+    const auto fill = [](std::string s, std::initializer_list<std::string> values) {
+        int i = 0;
+        for (const std::string& v : values) {
+            const std::string mark = "{" + std::to_string(i++) + "}";
+            if (const auto at = s.find(mark); at != std::string::npos) {
+                s.replace(at, mark.size(), v);
+            }
+        }
+        return s;
+    };
+    const LevelStatistics::Stats stats = LevelStatistics::For(level);
+    if (cleared && stats.solved) {
+        const std::string par = stats.par >= 0 ? std::to_string(stats.par) : "-";
+        return fill(
+            LocalizationManager::GetString(stats.steps == 1 ? "stats_node_one" : "stats_node"),
+            {LevelStatistics::FormatTime(stats.time), std::to_string(stats.steps), par});
+    }
+    return stats.par >= 0
+               ? fill(LocalizationManager::GetString("stats_par"), {std::to_string(stats.par)})
+               : std::string();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 namespace qv {
 
 class Image;
+class Text;
 
 class Level : public Component,
               public IPointerClickHandler,
@@ -40,6 +41,7 @@ public:
     bool firstInBiome = false;
     bool isLocked = true;
     Handle<SceneObject> target; // where the collectible flies
+    Handle<Text> statistics;    // first solve's time and steps and the par; optional
 
     static constexpr int kFinaleCollectibles = 9;
 
@@ -52,6 +54,9 @@ public:
 
     // Recomputes the lock and refreshes the look; true when the lock changed.
     bool UpdateState();
+    // "0:42 · 3 steps · par 2" once solved, "Par 2" before, empty without either.
+    static std::string StatisticsText(const std::string& level, bool cleared);
+    void RefreshStatistics();
     // The lock as the requirements, the collectible count and the settings decide it now.
     bool ComputeLocked(int collectibleCount) const;
     // Puts every child back to its resting size and opacity, as after a finished animation.
@@ -75,6 +80,8 @@ public:
     void OnPointerExit(PointerEventData& e) override;
 
 protected:
+    // The statistics line again each time the map shows: a solve is counted after the unlocks.
+    void OnEnable() override;
     // The number of collectibles the player owns now (none without a map).
     static int Count();
     static Image* ImageOf(const Handle<SceneObject>& o);

@@ -20,6 +20,7 @@
 #include "progression/Savegame.h"
 #include "progression/StoryNode.h"
 #include "progression/UILineRenderer.h"
+#include "tracking/Tracking.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ void Map::Reflect(FieldVisitor& v) {
 }
 
 void Map::ReportLevel(const std::string& name) {
-    if (trackLevel) {
-        trackLevel(name);
+    if (Tracking* t = Tracking::instance.get()) {
+        t->SetLevel(name);
     }
 }
 
@@ -199,8 +200,8 @@ void Map::CompleteLevel() {
             Achievement::UnlockTotalCompletion();
         }
     }
-    if (trackSolve) {
-        trackSolve();
+    if (Tracking* t = Tracking::instance.get()) {
+        t->IncreaseSolvedCounter();
     }
 }
 

@@ -10,7 +10,6 @@
 #include "progression/Biome.h"
 #include "progression/InsertionOrderedMap.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,9 +46,7 @@ public:
     Handle<ScrollRect> scrollRect; // the map's scroll view, for the mouse wheel
     float wheelSpeed = 2400.0f;    // content units per second per wheel notch
 
-    // The playtest record hears of the level played and of every solve through these.
-    static inline std::function<void(const std::string&)> trackLevel;
-    static inline std::function<void()> trackSolve;
+    // Tells the playtest record which level (or menu page) time and steps now go to.
     static void ReportLevel(const std::string& name);
 
     void Reflect(FieldVisitor& v) override;

@@ -1,10 +1,14 @@
 #include "progression/Menu.h"
 
+#include "platform/ui/UINavigation.h"
+
 #include "input/InputManager.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/reflect/FieldVisitor.h"
+#include "platform/ui/UINavigation.h"
 #include "progression/FillButtoneffect.h"
+#include "progression/KeyBindingButton.h"
 #include "progression/Level.h"
 #include "progression/Map.h"
 #include "progression/UITab.h"
@@ -94,6 +98,15 @@ void Menu::OnDestroy() {
 }
 
 void Menu::Update() {
+    // A key being rebound on the Settings page is no menu key.
+    if (KeyBindingButton::AnyCapturing()) {
+        return;
+    }
+    // A controller's B steps back through an open menu (closed, it undoes).
+    if (open_ && Input::GetButtonDown(GamepadButton::B)) {
+        BackButton();
+        return;
+    }
     if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::Tab)) {
         if (open_) {
             BackButton();
@@ -143,6 +156,10 @@ void Menu::FocusTab(Tab newTab) {
     }
     // Time on each page is recorded under the page's name.
     Map::ReportLevel(TabName(newTab));
+    // Keys and controllers move between the tabs and the controls of the shown page.
+    if (UINavigation* nav = UINavigation::instance.get(); nav && open_) {
+        nav->SetRoot(menuObject.get());
+    }
 }
 
 void Menu::UIFocusTab(const UITab* tab) {
@@ -171,6 +188,12 @@ void Menu::OpenMenu() {
 void Menu::OpenMenu(Tab focus) {
     const bool wasOpen = open_;
     open_ = true;
+    // A map node that takes the focus scrolls into view.
+    UINavigation::onFocus = [](SceneObject* o) {
+        if (o && o->GetComponent<Level>() && Map::instance) {
+            Map::instance->ScrollTo(o->transform().position());
+        }
+    };
     Show(menuObject, true);
     Show(backgroundObject, true);
     FocusTab(focus);
@@ -181,6 +204,9 @@ void Menu::OpenMenu(Tab focus) {
 }
 
 void Menu::CloseMenu() {
+    if (UINavigation* nav = UINavigation::instance.get()) {
+        nav->SetRoot(nullptr);
+    }
     Show(menuObject, false);
     Show(backgroundObject, false);
     Map::ReportLevel(Map::lastloadedlevel);

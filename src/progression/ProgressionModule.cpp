@@ -1,7 +1,9 @@
 #include "progression/ProgressionModule.h"
 
 #include "platform/debug/StateDump.h"
+#include "platform/device/Device.h"
 #include "platform/reflect/ComponentRegistry.h"
+#include "platform/storage/Preferences.h"
 #include "progression/Biome.h"
 #include "progression/CollectibleDisplay.h"
 #include "progression/EventTab.h"
@@ -9,6 +11,8 @@
 #include "progression/FirstLevelScript.h"
 #include "progression/GameOverUI.h"
 #include "progression/Hyperlink.h"
+#include "progression/ControlsPanel.h"
+#include "progression/KeyBindingButton.h"
 #include "progression/Level.h"
 #include "progression/MainMenu.h"
 #include "progression/Map.h"
@@ -16,7 +20,11 @@
 #include "progression/MenuButton.h"
 #include "progression/PerformInteractable.h"
 #include "progression/Savegame.h"
+#include "progression/Settings.h"
+#include "progression/SettingsSlider.h"
+#include "progression/SettingsToggle.h"
 #include "progression/Skip.h"
+#include "progression/Stagename.h"
 #include "progression/StoryNode.h"
 #include "progression/UILineRenderer.h"
 #include "progression/UITab.h"
@@ -53,6 +61,9 @@ DumpValue MapSection() {
                              {"biome", Biome::Name(node->biome)}});
         }
         out["collectibles"] = map->GetCollectablesCount();
+        // Where the map is scrolled to: the content's x in its scroll view.
+        out["scrollX"] =
+            map->scrollRectContent ? map->scrollRectContent->transform().localPosition().x : 0.0f;
     } else {
         out["collectibles"] = 0;
     }
@@ -71,6 +82,28 @@ DumpValue MenuSection() {
     const Menu* menu = Menu::instance.get();
     return {{"open", menu && menu->isOpen()},
             {"tab", Menu::TabName(menu ? menu->currentTab() : Menu::Tab::Map)}};
+}
+
+// Every stored setting by its preference key, as the game reads it.
+DumpValue SettingsSection() {
+    DumpValue out = DumpValue::object();
+    out["musicVolume"] = Preferences::GetFloat("musicVolume", 1.0f);
+    out["effectVolume"] = Preferences::GetFloat("effectVolume", 1.0f);
+    out["skipEnabled"] = Settings::GetSkipEnabled();
+    out["stageNamesEnabled"] = Settings::GetStageNamesEnabled();
+    if (const Settings* page = Settings::instance.get()) {
+        for (const SettingsToggle* t :
+             page->gameObject()->GetComponentsInChildren<SettingsToggle>(true)) {
+            out[t->label] = Preferences::GetInt(t->label, t->defaultValue ? 1 : 0) == 1;
+        }
+        for (const SettingsSlider* s :
+             page->gameObject()->GetComponentsInChildren<SettingsSlider>(true)) {
+            out[s->label] = Preferences::GetFloat(s->label, s->defaultValue);
+        }
+    }
+    out["unlockAll"] = Level::unlockAll;
+    out["fullScreen"] = Application::fullScreen();
+    return out;
 }
 
 } // namespace
@@ -94,9 +127,16 @@ void RegisterProgressionModule() {
     r.Register<MenuButton>();
     r.Register<FirstLevelScript>();
     r.Register<Skip>();
+    r.Register<Settings>();
+    r.Register<SettingsToggle>();
+    r.Register<SettingsSlider>();
+    r.Register<Stagename>();
+    r.Register<KeyBindingButton>();
+    r.Register<ControlsPanel>();
     RegisterGameOverUI();
     StateDump::AddSection("map", MapSection);
     StateDump::AddSection("menu", MenuSection);
+    StateDump::AddSection("settings", SettingsSection);
 }
 
 void ResetProgressionRun() {

@@ -57,10 +57,24 @@ void RatingScreen::Awake() {
     }
 }
 
+void RatingScreen::Shown(bool open) {
+    if (open_ != open) {
+        open_ = open;
+        if (windowShown) {
+            windowShown(open);
+        }
+    }
+}
+
+void RatingScreen::OnDestroy() {
+    Shown(false); // a scene change with the window open gives the input back
+}
+
 void RatingScreen::Open() {
     if (ratingWindow) {
         ratingWindow->SetActive(true);
     }
+    Shown(true);
     RefreshView();
 }
 
@@ -71,6 +85,7 @@ void RatingScreen::Close() {
     if (ratingWindow) {
         ratingWindow->SetActive(false);
     }
+    Shown(false);
 }
 
 void RatingScreen::SaveNote() {

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     std::shared_ptr<Sprite> filledStar;
     Handle<Button> openButton;
     Handle<Button> closeButton;
+    // Told when the window opens (true) and closes (false); the game holds its own input then,
+    // so typing a note does not undo, turn the camera or walk.
+    static inline std::function<void(bool open)> windowShown;
 
     void Reflect(FieldVisitor& v) override;
 
@@ -38,6 +42,11 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Shown(bool open);
+    bool open_ = false;
 };
 
 } // namespace qv

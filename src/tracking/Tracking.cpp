@@ -7,6 +7,8 @@
 #include "platform/input/Input.h"
 #include "platform/storage/Preferences.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 
 namespace qv {

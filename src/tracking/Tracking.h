@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/ordered_map.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -145,15 +145,33 @@ bool Tile::GetNeighborInDirection(GridPos p, GridPos direction, TileSink yield) 
     return NeighborInDirection(p, direction, CurrentView(), yield);
 }
 
-Tile::View Tile::CurrentView() const {
+Tile::View Tile::ViewThrough(const Camera* cam) {
     View v;
     v.up = World::GetCoordinates(WalkerUp());
-    if (const Camera* cam = mainCam.get()) {
+    if (cam) {
         const Vec3 f = cam->transform().forward();
         v.iso = IsoView::IsIso(f);
         v.sight = IsoView::LineOfSightStep(f);
     }
     return v;
+}
+
+Tile::View Tile::CurrentView() const {
+    const Camera* cam = mainCam.get();
+    if (pinned_ && pinned_->camera_ == cam) {
+        return {pinned_->view_.up, pinned_->view_.iso, pinned_->view_.sight};
+    }
+    return ViewThrough(cam);
+}
+
+Tile::ViewPin::ViewPin(const Camera* camera) : camera_(camera), outer_(pinned_) {
+    const View v = ViewThrough(camera);
+    view_ = {v.up, v.iso, v.sight};
+    pinned_ = this;
+}
+
+Tile::ViewPin::~ViewPin() {
+    pinned_ = outer_;
 }
 
 bool Tile::NeighborInDirection(GridPos p, GridPos direction, const View& view,

@@ -2,7 +2,7 @@
 // Base of every cube the player can stand on or bump into. A tile registers its cell in the
 // World on its first frame, tells which tiles the player can step to from it (in the isometric
 // view also tiles that only look adjacent on screen), reacts when the player enters or leaves,
-// and turns clicks and hovers into walk requests and pointer feedback.
+// and hands clicks and hovers, with the point and normal of the marker, to the input rules.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -57,6 +57,30 @@ public:
     // The neighbour sequence of cell `p` in one direction; it may yield an empty entry.
     bool GetNeighborInDirection(GridPos p, GridPos direction, TileSink yield);
 
+    // While one lives, every tile of `camera` reads the view it worked out instead of working
+    // it out again: a search that reads many tiles' neighbours does it once (nothing it does
+    // turns the camera or the walker).
+    class ViewPin {
+    public:
+        explicit ViewPin(const Camera* camera);
+        ~ViewPin();
+        ViewPin(const ViewPin&) = delete;
+        ViewPin& operator=(const ViewPin&) = delete;
+        GridPos walkerUp() const { return view_.up; }
+        bool iso() const { return view_.iso; }
+        GridPos sight() const { return view_.sight; }
+
+    private:
+        friend class Tile;
+        const Camera* camera_;
+        struct {
+            GridPos up;
+            bool iso = false;
+            GridPos sight;
+        } view_;
+        const ViewPin* outer_;
+    };
+
     // Development aid: shows `neighbour` for `duration` seconds of game time.
     void Blink(float duration);
     void Unblink();
@@ -88,6 +112,8 @@ protected:
                                     const TileSink& yield);
 
 private:
+    static inline const ViewPin* pinned_ = nullptr; // set and cleared by ViewPin alone
+    static View ViewThrough(const Camera* camera);
     // The colour of the renderer's material; white when the tile has no renderer.
     Color MaterialColour() const;
     void SetMaterialColour(const Color& c);

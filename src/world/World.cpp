@@ -141,6 +141,21 @@ void World::SetRestoreHooks(const std::string& name, RestoreHooks hooks) {
     restoreHooks_.emplace_back(name, std::move(hooks));
 }
 
+void World::SetHistoryGuard(const std::string& name, std::function<bool()> held) {
+    for (auto& [n, g] : historyGuards_) {
+        if (n == name) {
+            g = std::move(held);
+            return;
+        }
+    }
+    historyGuards_.emplace_back(name, std::move(held));
+}
+
+bool World::HistoryHeld() {
+    return std::any_of(historyGuards_.begin(), historyGuards_.end(),
+                       [](const auto& g) { return g.second && g.second(); });
+}
+
 void World::ApplyState(const StateSnapshot& state) {
     // Copies: a hook or a record may change the lists while they are walked.
     const auto hooks = restoreHooks_;
@@ -195,7 +210,7 @@ void World::UndoStackPop() {
 }
 
 void World::Undo() {
-    if (MayUseUI()) {
+    if (MayUseUI() && !HistoryHeld()) {
         UndoStackPop();
     }
 }
@@ -205,7 +220,7 @@ void World::Redo() {
         Log::Error("Redo called on empty redo stack.");
         return;
     }
-    if (!MayUseUI()) {
+    if (!MayUseUI() || HistoryHeld()) {
         return;
     }
     StateSnapshot s = std::move(redoStack.back());
@@ -215,7 +230,7 @@ void World::Redo() {
 }
 
 void World::ResetButton() {
-    if (MayUseUI()) {
+    if (MayUseUI() && !HistoryHeld()) {
         Reset();
     }
 }

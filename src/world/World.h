@@ -74,6 +74,11 @@ public:
     };
     static void SetRestoreHooks(const std::string& name, RestoreHooks hooks);
 
+    // While any guard answers true the player's undo, redo and reset do nothing (a rewind is
+    // being previewed, say). Adding under a name again replaces that guard.
+    static void SetHistoryGuard(const std::string& name, std::function<bool()> held);
+    static bool HistoryHeld();
+
 protected:
     // Runs before any other component of the level exists, and before any tile registers.
     void Awake() override;
@@ -81,6 +86,7 @@ protected:
 private:
     static inline TileGrid grid_;
     static inline std::vector<std::pair<std::string, RestoreHooks>> restoreHooks_;
+    static inline std::vector<std::pair<std::string, std::function<bool()>>> historyGuards_;
     static inline GoalHook goalHook_;
     static inline Walker* walker_ = nullptr;
     static inline std::shared_ptr<LifeToken> walkerLife_;

@@ -3,6 +3,7 @@
 // loop whose end runs into its start without a click.
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Ogg.h"
+#include "platform/backend/audio/SdlMixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -39,17 +40,24 @@ double Db(double v) {
 
 class TracksTest : public ::testing::Test {
 protected:
+    // The game's own device (on SDL's silent driver) decodes, so the tracks are checked as the
+    // game will play them; opening it also waits for a device an earlier test is closing.
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                  Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+        // SDL keeps its audio driver up for the process; when an earlier test chose the disk
+        // driver, its output goes nowhere rather than into the working folder.
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+        auto mixer = CreateSdlMixer(nullptr);
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        opened_ = mixer && Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == 44100 &&
+                  format == AUDIO_S16SYS && channels == 2;
+        Mixer::Install(std::move(mixer));
     }
     static void TearDownTestSuite() {
-        if (opened_) {
-            Mix_CloseAudio();
-        }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Mixer::Install(nullptr);
         unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
         decoded_.clear();
     }
 

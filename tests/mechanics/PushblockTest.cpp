@@ -1,6 +1,7 @@
 #include "camera/CameraRotation.h"
 #include "input/MarkerFixture.h"
 #include "mechanics/MechanicsFixture.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
 
@@ -462,6 +463,29 @@ TEST_F(PushblockTest, ApplyStateRefusesOtherRecordsAndRestoresParent) {
     b->ApplyState(*before);
     EXPECT_THAT(b->transform().position(), NearVec(Vec3(0, 1, 0)));
     EXPECT_EQ(b->transform().parent(), &World::TryGetTile(GridPos{0, 0, 0})->transform());
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// Seen from the isometric camera, a figure falling from (0, 2, 0) stands on the top of a block at
+// (1, 0, 1): when the rays meet the block's top face (a thin box just above it), the fall lands on
+// the block itself.
+TEST_F(PushblockTest, AFallSeenEndingOnAFaceLandsOnItsBlock) {
+    AddCamera(test::kIsoForward);
+    Pushblock* b = AddBlock({1, 0, 1});
+    auto* top = Face(b, {0, 1, 0})->gameObject()->AddComponent<BoxCollider>();
+    top->size = Vec3(1.0f, 0.02f, 1.0f);
+    Player* p = AddPlayer({0, 1, 0});
+    Register();
+    LogCapture log;
+    p->TryFall();
+    EXPECT_THAT(p->transform().position(), NearVec(Vec3(1, 1, 1)));
+    EXPECT_EQ(log.Texts().back(), "hit Block(1, 0, 1) (Pushblock), dot: 0.51");
+    EXPECT_FALSE(p->dead);
 }
 
 } // namespace

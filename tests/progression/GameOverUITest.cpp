@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
+#include "progression/Level.h"
 #include "progression/ProgressionModule.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -115,6 +116,27 @@ TEST_F(GameOverUITest, WinShowsTimeAndStepsOfTheSolveAndTheLevelsPar) {
     EXPECT_EQ(TextAt(ui, "Screen/Statistics"), "Time 0:42   Steps 3   Par 2");
     // A level the checker has no par for shows only its own numbers.
     EXPECT_EQ(GameOverUI::StatisticsText("Two"), "Time 0:00   Steps 0");
+}
+
+TEST_F(GameOverUITest, MapNodesShowTheFirstSolveOrThePar) {
+    LoadLevel("One");
+    Tracking* tracking =
+        SceneManager::GetActiveScene().CreateObject("Tracking")->AddComponent<Tracking>();
+    EXPECT_EQ(Level::StatisticsText("One", false), "Par 2");
+    EXPECT_EQ(Level::StatisticsText("Two", false), "");
+    tracking->SetLevel("One");
+    Wait(61.0f);
+    tracking->IncreaseStepCounter();
+    tracking->IncreaseSolvedCounter();
+    EXPECT_EQ(Level::StatisticsText("One", true), "1:01 · 1 step · par 2");
+    tracking->SetLevel("Two");
+    for (int i = 0; i < 4; ++i) {
+        tracking->IncreaseStepCounter();
+    }
+    tracking->IncreaseSolvedCounter();
+    EXPECT_EQ(Level::StatisticsText("Two", true), "0:00 · 4 steps · par -");
+    // A node the map has not marked solved shows no record, even when one was counted.
+    EXPECT_EQ(Level::StatisticsText("Two", false), "");
 }
 
 TEST_F(GameOverUITest, TheSymbolFadesInPastOpaqueOverTheFadeDuration) {

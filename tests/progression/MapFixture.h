@@ -20,6 +20,7 @@
 #include "progression/UILineRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
+#include "tracking/Tracking.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -47,11 +48,10 @@ protected:
         Storage::SetDataPathOverride(dir_.path());
         Preferences::Reset();
         ResetProgressionRun();
-        Map::trackSolve = [this] { ++solvesCounted_; };
+        Tracking::ResetRun();
         StoryNode::unlockStory = [this](const std::string& n, bool) { storyUnlocks_.push_back(n); };
     }
     void TearDown() override {
-        Map::trackSolve = nullptr;
         StoryNode::unlockStory = nullptr;
         ResetProgressionRun();
         Preferences::Reset();
@@ -164,7 +164,8 @@ protected:
     Map* map_ = nullptr;
     Menu* menu_ = nullptr;
     SceneObject* mapPage_ = nullptr;
-    int solvesCounted_ = 0;
+    // The playtest record, for the tests that follow what reaches it.
+    Tracking* AddTracking() { return scene().CreateObject("Tracking")->AddComponent<Tracking>(); }
     std::vector<std::string> storyUnlocks_;
 };
 

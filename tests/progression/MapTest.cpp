@@ -94,6 +94,7 @@ TEST_F(MapRules, UnlockAllOpensEveryNodeAndSwitchingItOffLocksTheUnsolvedAgain) 
 }
 
 TEST_F(MapRules, CompletingWritesTheSaveQueuesTheSolveAndItsUnlocksAndCountsEverySolve) {
+    Tracking* tracking = AddTracking();
     Build({{"A"}, {"B", {"A"}}, {"C", {"A", "B"}}});
     Map::lastloadedlevel = "A";
     map_->CompleteLevel();
@@ -106,11 +107,11 @@ TEST_F(MapRules, CompletingWritesTheSaveQueuesTheSolveAndItsUnlocksAndCountsEver
     // Solving it again changes no progress but still counts for the playtest record.
     map_->CompleteLevel();
     EXPECT_EQ(Map::pendingUnlocks.size(), 2u);
-    EXPECT_EQ(solvesCounted_, 2);
+    EXPECT_EQ(tracking->GetCurrentRating().solved, 2u);
     // Outside a map level nothing is recorded, but the solve counts.
     Map::lastloadedlevel = "Elsewhere";
     map_->CompleteLevel();
-    EXPECT_EQ(solvesCounted_, 3);
+    EXPECT_EQ(tracking->GetCurrentRating().solved, 3u);
     EXPECT_EQ(Map::pendingUnlocks.size(), 2u);
 }
 

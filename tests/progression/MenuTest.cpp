@@ -91,6 +91,20 @@ TEST_F(MenuPages, FocusShowsOnePageAndFillsItsTabButton) {
     EXPECT_EQ(InputManager::stack.size(), 1u);
 }
 
+TEST_F(MenuPages, ThePlaytestRecordFollowsThePagesAndTheLevel) {
+    AddTracking();
+    Map::lastloadedlevel = "Tut_2";
+    menu_->OpenMenu(Tab::Story);
+    EXPECT_EQ(Tracking::currentLevel, "Story");
+    menu_->FocusTab(Tab::Credits);
+    EXPECT_EQ(Tracking::currentLevel, "Credits");
+    menu_->CloseMenu();
+    EXPECT_EQ(Tracking::currentLevel, "Tut_2");
+    menu_->OpenMenu();
+    map_->LoadLevel(Node("Tut_1"));
+    EXPECT_EQ(Tracking::currentLevel, "Tut_1");
+}
+
 TEST_F(MenuPages, TheEventLevelOpensTheMenuOnTheEventPage) {
     Node("Tut_2")->biome = Biome::EBiome::HALLOWEEN;
     Map::lastloadedlevel = "Tut_2";

@@ -105,6 +105,20 @@ TEST_F(MapScenario, AReturningPlayerStartsOnTheMapWithTheSameProgress) {
     EXPECT_EQ(direct["menu"]["open"], false);
 }
 
+TEST_F(MapScenario, TheWheelScrollsTheMapWithInertia) {
+    Run("step 5\ntap 3 0 3\nwait 3\n"); // a returning player starts on the map
+    const json still = Run("step 5\nwait 2\n");
+    ASSERT_EQ(still["menu"]["open"], true);
+    const json once = Run("step 5\nwait 2\nmove 640 300\nscroll -3\nstep 1\n");
+    const json later = Run("step 5\nwait 2\nmove 640 300\nscroll -3\nwait 1\n");
+    const float at = still["map"]["scrollX"].get<float>();
+    const float first = once["map"]["scrollX"].get<float>();
+    const float settled = later["map"]["scrollX"].get<float>();
+    EXPECT_LT(first, at) << "the wheel moves the map along";
+    EXPECT_LT(settled, first - 50.0f) << "and it glides on after the wheel";
+    EXPECT_EQ(later["camera"]["step"], still["camera"]["step"]);
+}
+
 TEST_F(MapScenario, TheDateOptionPinsTheEventCalendar) {
     const auto hidden = [](const json& state) {
         for (const auto& l : state["log"]) {

@@ -99,6 +99,20 @@ TEST_F(RatingScreenTest, OpeningShowsTheRecordAndClosingKeepsTheNote) {
     EXPECT_EQ(tracking_->GetCurrentRating().note, "the bridge moves twice");
 }
 
+TEST_F(RatingScreenTest, TheGameHearsOnceWhenTheWindowOpensAndCloses) {
+    std::vector<bool> heard;
+    RatingScreen::windowShown = [&](bool open) { heard.push_back(open); };
+    screen_->Open();
+    screen_->Open();
+    screen_->Close();
+    screen_->Close();
+    screen_->Open();
+    Destroy(screen_->gameObject()); // leaving the level with the window open
+    Step();
+    RatingScreen::windowShown = nullptr;
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(RatingScreenTest, TheNoteIsSavedWhenEditingEnds) {
     screen_->Open();
     screen_->note->SetText("too easy");

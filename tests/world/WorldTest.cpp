@@ -128,6 +128,17 @@ TEST_F(GridTest, ADestroyedTileCountsAsNone) {
     EXPECT_EQ(World::TryGetTile(GridPos{0, 0, 0}), next);
 }
 
+// Tiles take their up axis from the walker and a reset asks it whether it died; a destroyed
+// player must not be asked.
+TEST_F(GridTest, TheWalkerIsThePlayerUntilItIsDestroyed) {
+    AddTile({0, 0, 0});
+    Player* p = AddPlayer({0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(World::walker(), static_cast<Walker*>(p));
+    EXPECT_EQ(World::GetCoordinates(World::walker()->WalkerUp()), (GridPos{1, 0, 0}));
+    scene().DestroyImmediate(p->gameObject());
+    EXPECT_EQ(World::walker(), nullptr);
+}
+
 TEST_F(GridTest, ANewWorldStartsWithAnEmptyGrid) {
     AddTile({0, 0, 0});
     Register();

@@ -21,15 +21,27 @@ constexpr float kStickThreshold = 0.5f;
 constexpr float kMaxAngleCos = 0.34f; // about 70 degrees either side
 
 // Centre of a control on screen (overlay canvases are in screen pixels).
-Vec2 ScreenCentre(Selectable* s) {
-    auto* rt = s->GetComponent<RectTransform>();
+Vec2 ScreenCentre(SceneObject* o) {
+    auto* rt = o->GetComponent<RectTransform>();
     if (!rt) {
-        const Vec3 p = s->transform().position();
+        const Vec3 p = o->transform().position();
         return Vec2(p.x, p.y);
     }
     Vec3 c[4];
     rt->GetWorldCorners(c);
     return Vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+}
+
+// A control takes the focus while it can be used: a selectable while interactable, anything
+// else that takes clicks while it is active.
+bool Focusable(SceneObject* o) {
+    if (!o || !o->activeInHierarchy() || !o->GetComponent<RectTransform>()) {
+        return false;
+    }
+    if (auto* s = o->GetComponent<Selectable>()) {
+        return s->IsInteractable();
+    }
+    return ExecuteEvents::HasHandler<IPointerClickHandler>(o);
 }
 
 } // namespace
@@ -60,23 +72,33 @@ void UINavigation::SetRoot(SceneObject* root) {
     PlaceFrame();
 }
 
-Selectable* UINavigation::focused() const {
-    return focused_.get();
-}
-
-void UINavigation::Focus(Selectable* s) {
-    focused_ = s;
+void UINavigation::Focus(SceneObject* o) {
+    const bool changed = focused_.get() != o;
+    focused_ = o;
     PlaceFrame();
+    if (changed && o && onFocus) {
+        onFocus(o);
+    }
 }
 
-std::vector<Selectable*> UINavigation::Candidates() const {
-    std::vector<Selectable*> out;
+std::vector<SceneObject*> UINavigation::Candidates() const {
+    std::vector<SceneObject*> out;
     if (!root_ || !root_->activeInHierarchy()) {
         return out;
     }
-    for (Selectable* s : root_->GetComponentsInChildren<Selectable>()) {
-        if (s->IsInteractable()) {
-            out.push_back(s);
+    // Page order: depth first, parents before children.
+    std::vector<Transform*> todo{&root_->transform()};
+    while (!todo.empty()) {
+        Transform* t = todo.back();
+        todo.pop_back();
+        if (!t->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        if (t != &root_->transform() && Focusable(t->gameObject())) {
+            out.push_back(t->gameObject());
+        }
+        for (int i = t->childCount(); i-- > 0;) {
+            todo.push_back(t->GetChild(i));
         }
     }
     return out;
@@ -87,8 +109,8 @@ bool UINavigation::Move(Vec2 direction) {
         return false;
     }
     const auto all = Candidates();
-    Selectable* from = focused_.get();
-    if (!from || !from->IsInteractable()) {
+    SceneObject* from = focused_.get();
+    if (!from || !Focusable(from)) {
         if (all.empty()) {
             return false;
         }
@@ -97,11 +119,11 @@ bool UINavigation::Move(Vec2 direction) {
     }
     const Vec2 d = glm::normalize(direction);
     const Vec2 here = ScreenCentre(from);
-    Selectable* best = nullptr;
+    SceneObject* best = nullptr;
     // Controls within the cone first; failing those, anything on that side of the focus.
     for (float minCos : {kMaxAngleCos, 0.05f}) {
         float bestScore = 1e30f;
-        for (Selectable* s : all) {
+        for (SceneObject* s : all) {
             if (s == from) {
                 continue;
             }
@@ -133,15 +155,15 @@ bool UINavigation::Move(Vec2 direction) {
 }
 
 bool UINavigation::Submit() {
-    Selectable* s = focused_.get();
-    if (!s || !s->IsInteractable()) {
+    SceneObject* o = focused_.get();
+    if (!Focusable(o)) {
         return false;
     }
     PointerEventData e;
-    e.position = e.pressPosition = ScreenCentre(s);
-    e.hit = e.pressTarget = s->gameObject();
+    e.position = e.pressPosition = ScreenCentre(o);
+    e.hit = e.pressTarget = o;
     ExecuteEvents::Execute<IPointerClickHandler>(
-        s->gameObject(), [&e](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        o, [&e](IPointerClickHandler& h) { h.OnPointerClick(e); });
     return true;
 }
 
@@ -150,7 +172,7 @@ void UINavigation::PlaceFrame() {
     if (!f) {
         return;
     }
-    Selectable* s = focused_.get();
+    SceneObject* s = focused_.get();
     const bool show = s && root_ && Input::lastDevice() == InputDevice::Keys;
     f->gameObject()->SetActive(show);
     if (!show) {
@@ -160,6 +182,8 @@ void UINavigation::PlaceFrame() {
     if (f->transform().parent() != &s->transform()) {
         f->transform().SetParent(&s->transform(), false);
     }
+    // Drawn after the control's own children, so it stays on top.
+    f->transform().SetAsLastSibling();
     f->anchorMin = Vec2(0.0f);
     f->anchorMax = Vec2(1.0f);
     f->pivot = Vec2(0.5f);
@@ -190,6 +214,9 @@ void UINavigation::Update() {
         PlaceFrame(); // hides it
         return;
     }
+    if (suspended) {
+        return;
+    }
     Vec2 step(0.0f);
     step.x += Input::GetRawKeyDown(Key::RightArrow) ? 1.0f : 0.0f;
     step.x -= Input::GetRawKeyDown(Key::LeftArrow) ? 1.0f : 0.0f;
@@ -203,12 +230,12 @@ void UINavigation::Update() {
     }
     heldDirection_ = held;
 
-    if (focused_ && !focused_->IsInteractable()) {
+    if (focused_ && !Focusable(focused_.get())) {
         focused_ = nullptr;
     }
     if (glm::length(step) > 0.0f) {
         // A focused slider takes left and right as value steps.
-        auto* slider = dynamic_cast<Slider*>(focused_.get());
+        auto* slider = focused_ ? focused_->GetComponent<Slider>() : nullptr;
         if (slider && std::fabs(step.x) > std::fabs(step.y)) {
             const float range = slider->maxValue - slider->minValue;
             const float delta =

@@ -1,7 +1,8 @@
 #pragma once
 // Moves the focus between the controls of a UI page with keys and controllers: the arrows, the
-// d-pad or the stick go to the nearest interactable control in that direction on screen, Enter
-// or A presses the focused control (a focused slider takes left and right as steps instead),
+// d-pad or the stick go to the nearest control in that direction on screen (an interactable
+// button, toggle, slider, ... or any element that takes clicks, such as a map node), Enter or A
+// presses the focused control (a focused slider takes left and right as steps instead),
 // and a frame is drawn around it. It works inside the root the game sets (the open menu page);
 // with no root it does nothing, so the level keeps its keys. Using the pointer hides the frame.
 // One per scene, reached through `instance`.
@@ -9,12 +10,12 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
+#include <functional>
 #include <vector>
 
 namespace qv {
 
 class RectTransform;
-class Selectable;
 
 class UINavigation : public Component {
     QV_COMPONENT(UINavigation)
@@ -25,6 +26,7 @@ public:
     float frameOutset = 6.0f;    // canvas units the frame stands out of the control
     float repeatDelay = 0.35f;   // seconds a held stick or d-pad waits before moving again
     float sliderStep = 0.1f;     // of the slider's range, per step
+    bool suspended = false;      // keys go elsewhere for a while (a key being rebound)
 
     void Reflect(FieldVisitor& v) override;
 
@@ -32,14 +34,16 @@ public:
     // first control (in the order of the page) when keys or a controller are in use.
     void SetRoot(SceneObject* root);
     SceneObject* root() const { return root_.get(); }
-    Selectable* focused() const;
-    void Focus(Selectable* s);
+    SceneObject* focused() const { return focused_.get(); }
+    void Focus(SceneObject* o);
+    // Told of every new focus (the map scrolls to a focused node).
+    static inline std::function<void(SceneObject*)> onFocus;
     // The nearest control in the screen direction; false when there is none.
     bool Move(Vec2 direction);
     // Presses the focused control as a click would; false when nothing is focused.
     bool Submit();
-    // The interactable, active controls under the root, in page order.
-    std::vector<Selectable*> Candidates() const;
+    // The controls under the root that can take the focus now, in page order.
+    std::vector<SceneObject*> Candidates() const;
 
 protected:
     void Awake() override;
@@ -50,7 +54,7 @@ private:
     Vec2 Held() const;
 
     Handle<SceneObject> root_;
-    Handle<Selectable> focused_;
+    Handle<SceneObject> focused_;
     Vec2 heldDirection_{0.0f};
     float repeatAt_ = 0.0f;
 };

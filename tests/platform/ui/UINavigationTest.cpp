@@ -50,9 +50,7 @@ protected:
     void Pad(GamepadButton b) {
         Tap([b](bool down) { Input::InjectButton(b, down); });
     }
-    std::string Focused() const {
-        return nav_->focused() ? nav_->focused()->gameObject()->name() : "none";
-    }
+    std::string Focused() const { return nav_->focused() ? nav_->focused()->name() : "none"; }
 
     Canvas* canvas_ = nullptr;
     RectTransform* page_ = nullptr;

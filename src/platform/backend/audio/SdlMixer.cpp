@@ -172,14 +172,14 @@ public:
     ~BackgroundMixer() override { opener_.join(); }
 
     void Update() override {
-        if (opening_ && done_.load(std::memory_order_acquire)) {
-            opening_ = false;
-            Adopt();
+        if (frames_ < 2) {
+            ++frames_;
         }
+        TakeOverWhenOpen();
     }
 
     void Preload(const AudioClip& clip) override {
-        Update();
+        TakeOverWhenOpen();
         if (device_) {
             device_->Preload(clip);
         } else if (opening_) {
@@ -188,7 +188,7 @@ public:
     }
 
     int Play(const AudioClip& clip, float volume, bool loop) override {
-        Update();
+        TakeOverWhenOpen();
         // Finished voices are dropped here, so a long run does not collect them.
         for (auto it = voices_.begin(); it != voices_.end();) {
             it = IsPlaying(it->first) ? std::next(it) : voices_.erase(it);
@@ -245,6 +245,15 @@ private:
         bool loop = false;
     };
 
+    // Not before the first frame is out (the second Update): taking the device over decodes
+    // the clips asked for so far, the music say, which may take a while.
+    void TakeOverWhenOpen() {
+        if (opening_ && frames_ >= 2 && done_.load(std::memory_order_acquire)) {
+            opening_ = false;
+            Adopt();
+        }
+    }
+
     Voice* Find(int voice) {
         const auto it = voices_.find(voice);
         return it == voices_.end() ? nullptr : &it->second;
@@ -295,6 +304,7 @@ private:
     std::vector<AudioClip> preload_;
     std::unique_ptr<Mixer> device_;
     int next_ = 1;
+    int frames_ = 0; // Update calls, counted up to 2
     bool opening_ = true;
     // Written by the worker before done_ is set, read by the main thread after.
     std::unique_ptr<Mixer> device_pending_;

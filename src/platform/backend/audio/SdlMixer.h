@@ -16,7 +16,8 @@ std::unique_ptr<Mixer> CreateSdlMixer(std::string* error);
 // The same device, opened on a worker thread so that a slow driver never holds up the first
 // frame. Until it is open (and for good when it cannot open) voices play silently with the
 // timing of the null mixer; those still playing when it opens move onto it. Update, once a
-// frame, takes the device over, or logs "no sound: " and the reason. The worker runs
+// frame, takes the device over from the second frame on (the first goes out undelayed), or logs
+// "no sound: " and the reason. The worker runs
 // `beforeOpen` first, if given (tests hold the opening back with it).
 std::unique_ptr<Mixer> OpenSdlMixerInBackground(std::function<void()> beforeOpen = {});
 
