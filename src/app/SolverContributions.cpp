@@ -53,14 +53,18 @@ std::vector<std::string> TapActions() {
     return out;
 }
 
-// Delivered the way the script command "tap X Y Z" delivers it.
-bool Tap(const std::vector<std::string>& args, std::string& why) {
-    const ScriptCommands::Handler* tap = ScriptCommands::Find("tap");
-    if (!tap) {
-        why = "the game has no 'tap' command";
-        return false;
-    }
-    return (*tap)(args, why);
+// An action delivered the way the script command of that name delivers it.
+SolverRegistry::ActionKind ByScriptCommand(std::string verb,
+                                           std::function<std::vector<std::string>()> list) {
+    auto perform = [verb](const std::vector<std::string>& args, std::string& why) {
+        const ScriptCommands::Handler* command = ScriptCommands::Find(verb);
+        if (!command) {
+            why = "the game has no '" + verb + "' command";
+            return false;
+        }
+        return (*command)(args, why);
+    };
+    return {verb, std::move(list), perform};
 }
 
 // One push per block face the player could click: a side face (not the block's top or bottom
@@ -97,16 +101,6 @@ std::vector<std::string> PushActions() {
         out.push_back("push " + Cell(cell) + " " + Cell(away));
     }
     return out;
-}
-
-// Delivered the way the script command "push X Y Z DX DY DZ" delivers it.
-bool Push(const std::vector<std::string>& args, std::string& why) {
-    const ScriptCommands::Handler* push = ScriptCommands::Find("push");
-    if (!push) {
-        why = "the game has no 'push' command";
-        return false;
-    }
-    return (*push)(args, why);
 }
 
 // As the camera's keys do: only while the camera may turn, and only when it turns.
@@ -236,8 +230,8 @@ bool GravityPress(const std::vector<std::string>& args, std::string& why) {
 } // namespace
 
 void RegisterSolverContributions() {
-    SolverRegistry::AddActionKind({"tap", TapActions, Tap});
-    SolverRegistry::AddActionKind({"push", PushActions, Push});
+    SolverRegistry::AddActionKind(ByScriptCommand("tap", TapActions));
+    SolverRegistry::AddActionKind(ByScriptCommand("push", PushActions));
     SolverRegistry::AddActionKind(
         {"camera",
          [] {
