@@ -1,3 +1,4 @@
+#include "abilities/Teleportanchor.h"
 #include "camera/CameraRotation.h"
 #include "mechanics/Movement.h"
 #include "platform/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "tutorial/Tutorial1.h"
 #include "tutorial/Tutorial5.h"
 #include "tutorial/TutorialFixture.h"
+#include "world/Tile.h"
 
 namespace qv::test {
 namespace {
@@ -168,6 +170,26 @@ TEST_F(HintScriptsTest, PlatformHintFollowsTheStops) {
     EXPECT_FALSE(HintRunning());
     Wait(0.2f);
     EXPECT_TRUE(HintRunning());
+}
+
+// The first teleport level starts with the anchor on the start tile; the hint over the button
+// ends once the player has jumped back.
+TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
+    LoadLevel("Tele_1");
+    Teleportanchor* anchor = Teleportanchor::instance.get();
+    ASSERT_TRUE(anchor);
+    EXPECT_TRUE(anchor->isSet);
+    EXPECT_EQ(anchor->t.get(), scene().Find("Level/Tile (0, 0, 0)")->GetComponent<Tile>());
+    Wait(4.5f);
+    ASSERT_TRUE(HintRunning());
+    MovePlayer(); // moving does not end this hint
+    Wait(0.5f);
+    EXPECT_TRUE(HintRunning());
+    anchor->UseTeleportAnchor();
+    Wait(1.0f);
+    EXPECT_FALSE(anchor->isSet);
+    EXPECT_FALSE(HintRunning());
+    EXPECT_FALSE(scene().Find("Tele0")->activeSelf());
 }
 
 // A new hint replaces the running one: only one loop drives the hand.
