@@ -26,6 +26,7 @@
 #include "progression/ProgressionModule.h"
 #include "tracking/RatingScreen.h"
 #include "tracking/TrackingModule.h"
+#include "tutorial/TutorialModule.h"
 #include "world/SpecialTiles.h"
 #include "world/WorldModule.h"
 
@@ -66,6 +67,7 @@ void RegisterModules() {
     RegisterLayoutModule();
     RegisterAbilitiesModule();
     RegisterSceneryModule();
+    RegisterTutorialModule();
     RegisterSolverContributions();
     // Scenes of the build list are levels: refuse one that lacks a level's parts.
     LevelRequirements::Install();

@@ -13,12 +13,14 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/scene/Assets.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Storage.h"
 #include "progression/EventTab.h"
 #include "progression/FirstLevelScript.h"
 #include "progression/ProgressionModule.h"
+#include "tutorial/TestManager.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -31,6 +33,19 @@ namespace qv {
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
+// The self test's own scene: not in the build list, as the test checks the list's first entry.
+constexpr const char* kSelfTestScene = "Scenes/SelfTest.scene";
+
+// Loads the scene that holds the self test and makes it active.
+bool LoadSelfTestScene(Engine& engine) {
+    auto scene = SceneLoader::Load(engine, kSelfTestScene, "SelfTest",
+                                   std::string("Assets/") + kSelfTestScene, -1);
+    if (!scene) {
+        return false;
+    }
+    engine.SetActiveScene(std::move(scene));
+    return true;
+}
 
 // --date, else QUILLVANE_DATE, else the clock.
 void PinDate(const std::string& option) {
@@ -170,15 +185,26 @@ int Run(const Options& o) {
     if (!o.level.empty()) {
         FirstLevelScript::started = true;
     }
-    const bool loaded =
-        o.level.empty() ? SceneManager::LoadSceneNow(0) : SceneManager::LoadSceneNow(o.level);
+    // The self test prints each step it reaches; a headless run ends with the test.
+    TestManager::stepReached = [](const std::string& step) {
+        std::printf("self test: %s\n", step.c_str());
+        std::fflush(stdout);
+    };
+    struct StepsOff {
+        ~StepsOff() { TestManager::stepReached = nullptr; }
+    } stepsOff;
+    const bool loaded = o.selftest        ? LoadSelfTestScene(engine)
+                        : o.level.empty() ? SceneManager::LoadSceneNow(0)
+                                          : SceneManager::LoadSceneNow(o.level);
     if (!loaded) {
         std::fprintf(stderr, "quillvane: the first scene could not be loaded (see the log)\n");
         return 1;
     }
 
     // Headless without --frames: until the script ends, or a single frame without one.
-    const int frameLimit = o.frames >= 0 ? o.frames : (o.headless && !scriptActive ? 1 : -1);
+    const bool runsTest = o.selftest && o.headless;
+    const int frameLimit =
+        o.frames >= 0 ? o.frames : (o.headless && !scriptActive && !runsTest ? 1 : -1);
     int frames = 0;
     // bench/startup.py times the start from launch to the first line, the exit from the last.
     const bool reportFirstFrame = std::getenv("QV_BENCH_FIRST_FRAME") != nullptr;
@@ -188,6 +214,9 @@ int Run(const Options& o) {
             break;
         }
         if (scriptActive && script.finished() && o.frames < 0) {
+            break;
+        }
+        if (runsTest && (!TestManager::instance || TestManager::instance->finished())) {
             break;
         }
         float step = kFixedStep;
@@ -223,6 +252,12 @@ int Run(const Options& o) {
         if (!WriteStateDump(o.dumpState, log, why)) {
             std::fprintf(stderr, "quillvane: state dump failed: %s\n", why.c_str());
             exitCode = exitCode ? exitCode : 1;
+        }
+    }
+    if (runsTest && exitCode == 0) {
+        const TestManager* test = TestManager::instance.get();
+        if (!test || !test->finished() || test->errors() > 0) {
+            exitCode = 1;
         }
     }
     if (o.headless && SceneManager::failedLoads() > 0 && exitCode == 0) {

@@ -33,21 +33,25 @@ void ScreenspacePositioner::CalculatePosition() {
         return;
     }
     const Vec3 p = cam->WorldToScreenPoint(targetTile->transform().position());
+    PinToScreenPoint(*rt, Vec2(p.x, p.y));
+}
+
+void ScreenspacePositioner::PinToScreenPoint(RectTransform& rt, Vec2 screenPoint) {
     // Anchors are fractions of the parent's rectangle: the screen point is put in those units,
     // so the parent may be any rectangle (one pixel at the screen's corner gives pixels).
-    Vec2 anchor(p.x, p.y);
-    if (RectTransform* parent = rt->parentRect()) {
+    Vec2 anchor = screenPoint;
+    if (RectTransform* parent = rt.parentRect()) {
         parent->SyncChain(); // this pass may have resized it already
         Vec3 corners[4];
         parent->GetWorldCorners(corners);
         const Vec2 min(corners[0]);
         const Vec2 size = Vec2(corners[2]) - min;
         if (size.x > 0.0f && size.y > 0.0f) {
-            anchor = (Vec2(p.x, p.y) - min) / size;
+            anchor = (screenPoint - min) / size;
         }
     }
-    rt->anchorMin = anchor;
-    rt->anchorMax = anchor;
+    rt.anchorMin = anchor;
+    rt.anchorMax = anchor;
 }
 
 } // namespace qv

@@ -4,10 +4,12 @@
 // turns, resizes) because it takes part in every layout pass of its canvas.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Math.h"
 #include "platform/ui/LayoutRebuilder.h"
 
 namespace qv {
 
+class RectTransform;
 class Tile;
 
 class ScreenspacePositioner : public Component, public ILayoutController {
@@ -17,6 +19,8 @@ public:
 
     void Reflect(FieldVisitor& v) override;
     void CalculatePosition();
+    // Puts the anchors of rt on a screen point (pixels, origin bottom left).
+    static void PinToScreenPoint(RectTransform& rt, Vec2 screenPoint);
 
     void SetLayoutHorizontal() override { CalculatePosition(); }
     void SetLayoutVertical() override {}

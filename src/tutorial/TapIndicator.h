@@ -1,0 +1,50 @@
+#pragma once
+// The hand that shows the player what to do: a lifted and a touching hand on a screen-space
+// overlay, looping a tap over an object, a tap in place or a swipe to the right.
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/tween/TweenSequence.h"
+
+namespace qv {
+
+class Camera;
+class SceneObject;
+
+class TapIndicator : public Component {
+    QV_COMPONENT(TapIndicator)
+public:
+    Handle<SceneObject> noTap; // the hand lifted
+    Handle<SceneObject> tap;   // the hand touching
+    Handle<Camera> mainCam;
+    TweenSequence seq;
+    static inline Handle<TapIndicator> instance;
+
+    void Reflect(FieldVisitor& v) override;
+
+    void IndicateTap(SceneObject* t);
+    void IndicateTap();
+    void IndicateSwipeRight();
+    void Stop();
+    void Tap();
+    void NoTap();
+    void None();
+
+    // Where the swipe starts and ends on a screen of w by h pixels.
+    static Vec2 SwipeStart(int w, int h);
+    static Vec2 SwipeEnd(int w, int h);
+    // The screen point the hand points at now.
+    Vec2 screenPoint() const { return point_; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void MoveTo(Vec2 screenPoint);
+    void StartTapLoop(SceneObject* follow);
+
+    Vec2 point_{0.0f};
+};
+
+} // namespace qv

@@ -1,0 +1,48 @@
+#include "tutorial/Tele0.h"
+
+#include "abilities/Teleportanchor.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/reflect/FieldVisitor.h"
+#include "player/Player.h"
+#include "tutorial/TapIndicator.h"
+#include "world/Tile.h"
+
+namespace qv {
+
+void Tele0::Reflect(FieldVisitor& v) {
+    QV_FIELD(v, targetTile);
+}
+
+void Tele0::Start() {
+    Teleportanchor* anchor = Teleportanchor::instance.get();
+    if (!anchor || !targetTile) {
+        Log::Error(std::string("Tele0 on '") + gameObject()->path() + "' needs " +
+                   (anchor ? "a targetTile" : "a Teleportanchor in the scene"));
+        return;
+    }
+    const Quat facing =
+        Player::instance ? Player::instance->transform().rotation() : Quat(1, 0, 0, 0);
+    anchor->ForceSetAnchor(
+        Teleportanchor::TeleportationAnchorState(true, targetTile, Vec3(0.0f, 0.5f, 0.0f), facing));
+}
+
+void Tele0::Update() {
+    timeInScene += Time::deltaTime();
+    TapIndicator* hand = TapIndicator::instance.get();
+    if (!active && timeInScene > kDelay && hand) {
+        hand->IndicateTap();
+        active = true;
+    }
+    const Teleportanchor* anchor = Teleportanchor::instance.get();
+    if (anchor && !anchor->isSet) {
+        if (hand) {
+            hand->Stop();
+        }
+        active = false;
+        gameObject()->SetActive(false);
+    }
+}
+
+} // namespace qv
