@@ -9,9 +9,11 @@
 #include "mechanics/Movement.h"
 #include "mechanics/PerspectiveCamTile.h"
 #include "mechanics/Pushblock.h"
+#include "mechanics/Pushblock_side.h"
 #include "mechanics/Swap.h"
 #include "platform/core/Engine.h"
 #include "platform/debug/ScriptCommands.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "player/Player.h"
@@ -20,6 +22,7 @@
 #include "world/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <unordered_set>
 
@@ -50,14 +53,54 @@ std::vector<std::string> TapActions() {
     return out;
 }
 
-// Delivered the way the script command "tap X Y Z" delivers it.
-bool Tap(const std::vector<std::string>& args, std::string& why) {
-    const ScriptCommands::Handler* tap = ScriptCommands::Find("tap");
-    if (!tap) {
-        why = "the game has no 'tap' command";
-        return false;
+// An action delivered the way the script command of that name delivers it.
+SolverRegistry::ActionKind ByScriptCommand(std::string verb,
+                                           std::function<std::vector<std::string>()> list) {
+    auto perform = [verb](const std::vector<std::string>& args, std::string& why) {
+        const ScriptCommands::Handler* command = ScriptCommands::Find(verb);
+        if (!command) {
+            why = "the game has no '" + verb + "' command";
+            return false;
+        }
+        return (*command)(args, why);
+    };
+    return {verb, std::move(list), perform};
+}
+
+// One push per block face the player could click: a side face (not the block's top or bottom
+// for the player) turned towards the camera, as a player sees only those.
+std::vector<std::string> PushActions() {
+    const Player* player = Player::instance.get();
+    const Camera* cam = Camera::main();
+    if (!player || !cam) {
+        return {};
     }
-    return (*tap)(args, why);
+    const Vec3 up = player->transform().up();
+    const Vec3 view = cam->transform().forward();
+    std::vector<std::pair<GridPos, GridPos>> pushes;
+    for (Pushblock* b : Pushblock::all) {
+        const GridPos cell = World::GetCoordinates(b->transform().position());
+        if (World::TryGetTile(cell) != b) {
+            continue; // on its way somewhere, or not yet in the grid
+        }
+        for (Pushblock_side* side : b->gameObject()->GetComponentsInChildren<Pushblock_side>()) {
+            const Vec3 n = side->Normal();
+            if (std::abs(glm::dot(n, up)) > 0.5f || glm::dot(n, view) >= -1e-3f) {
+                continue;
+            }
+            const GridPos away = World::GetCoordinates(-n);
+            pushes.emplace_back(cell, away);
+        }
+    }
+    std::sort(pushes.begin(), pushes.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.x, a.first.y, a.first.z, a.second.x, a.second.y, a.second.z) <
+               std::tie(b.first.x, b.first.y, b.first.z, b.second.x, b.second.y, b.second.z);
+    });
+    std::vector<std::string> out;
+    for (const auto& [cell, away] : pushes) {
+        out.push_back("push " + Cell(cell) + " " + Cell(away));
+    }
+    return out;
 }
 
 // As the camera's keys do: only while the camera may turn, and only when it turns.
@@ -187,7 +230,8 @@ bool GravityPress(const std::vector<std::string>& args, std::string& why) {
 } // namespace
 
 void RegisterSolverContributions() {
-    SolverRegistry::AddActionKind({"tap", TapActions, Tap});
+    SolverRegistry::AddActionKind(ByScriptCommand("tap", TapActions));
+    SolverRegistry::AddActionKind(ByScriptCommand("push", PushActions));
     SolverRegistry::AddActionKind(
         {"camera",
          [] {

@@ -9,9 +9,16 @@
 #include "mechanics/Swap.h"
 #include "mechanics/TriggerPlate.h"
 #include "platform/core/Engine.h"
+#include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
+#include "platform/events/ExecuteEvents.h"
+#include "platform/input/PointerEvents.h"
 #include "platform/reflect/ComponentRegistry.h"
+#include "platform/render/Camera.h"
 #include "world/World.h"
+
+#include <charconv>
+#include <cstdlib>
 
 namespace qv {
 
@@ -53,6 +60,50 @@ DumpValue DumpMechanics() {
             {"plates", plates},
             {"pushblocks", blocks},
             {"perspectiveTiles", perspective}};
+}
+
+bool ParseInt(const std::string& word, std::int32_t& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// "push X Y Z DX DY DZ": a click on the face of the block at the cell that lies opposite the
+// push, delivered the way the pointer delivers one.
+bool Push(const std::vector<std::string>& args, std::string& error) {
+    GridPos cell;
+    GridPos direction;
+    if (args.size() != 6 || !ParseInt(args[0], cell.x) || !ParseInt(args[1], cell.y) ||
+        !ParseInt(args[2], cell.z) || !ParseInt(args[3], direction.x) ||
+        !ParseInt(args[4], direction.y) || !ParseInt(args[5], direction.z) ||
+        std::abs(direction.x) + std::abs(direction.y) + std::abs(direction.z) != 1) {
+        error = "'push' needs a cell X Y Z and a direction DX DY DZ along one axis";
+        return false;
+    }
+    auto* block = dynamic_cast<Pushblock*>(World::TryGetTile(cell));
+    if (!block) {
+        error = "no push block registered at " + cell.ToString();
+        return false;
+    }
+    const GridPos facing{-direction.x, -direction.y, -direction.z};
+    for (Pushblock_side* side : block->gameObject()->GetComponentsInChildren<Pushblock_side>()) {
+        if (World::GetCoordinates(side->Normal()) != facing) {
+            continue;
+        }
+        PointerEventData e;
+        e.worldPosition = side->transform().position();
+        e.hit = side->gameObject();
+        e.pressTarget = side->gameObject();
+        if (const Camera* cam = Camera::main()) {
+            const Vec3 screen = cam->WorldToScreenPoint(e.worldPosition);
+            e.position = e.pressPosition = Vec2(screen.x, screen.y);
+        }
+        ExecuteEvents::ExecuteHierarchy<IPointerClickHandler>(
+            side->gameObject(), [&e](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        return true;
+    }
+    error = "the block at " + cell.ToString() + " has no face to push it that way";
+    return false;
 }
 
 } // namespace
@@ -100,6 +151,7 @@ void RegisterMechanicsModule() {
                                           },
                                           nullptr});
     StateDump::AddSection("mechanics", DumpMechanics);
+    ScriptCommands::Add("push", Push);
 }
 
 } // namespace qv

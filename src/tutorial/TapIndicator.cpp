@@ -13,6 +13,8 @@ namespace qv {
 void TapIndicator::Reflect(FieldVisitor& v) {
     QV_FIELD(v, noTap);
     QV_FIELD(v, tap);
+    QV_FIELD(v, tapLabel);
+    QV_FIELD(v, swipeLabel);
 }
 
 void TapIndicator::Awake() {
@@ -30,6 +32,15 @@ void TapIndicator::OnDestroy() {
 void TapIndicator::Stop() {
     seq.Kill();
     None();
+    ShowLabel(nullptr);
+}
+
+void TapIndicator::ShowLabel(SceneObject* label) {
+    for (SceneObject* l : {tapLabel.get(), swipeLabel.get()}) {
+        if (l) {
+            l->SetActive(l == label);
+        }
+    }
 }
 
 void TapIndicator::Tap() {
@@ -79,6 +90,7 @@ void TapIndicator::StartTapLoop(SceneObject* follow) {
     None();
     Handle<SceneObject> target = follow;
     const bool following = follow != nullptr;
+    ShowLabel(tapLabel.get());
     seq = Tween::Sequence();
     // The target is read again every round, so the hand follows a moving object.
     seq.AppendCallback([this, target, following] {
@@ -109,6 +121,7 @@ void TapIndicator::IndicateSwipeRight() {
     None();
     const int w = Device::screenWidth(), h = Device::screenHeight();
     const Vec2 start = SwipeStart(w, h), end = SwipeEnd(w, h);
+    ShowLabel(swipeLabel.get());
     seq = Tween::Sequence();
     seq.AppendCallback([this, start] {
         MoveTo(start);

@@ -14,8 +14,10 @@ class SceneObject;
 class TapIndicator : public Component {
     QV_COMPONENT(TapIndicator)
 public:
-    Handle<SceneObject> noTap; // the hand lifted
-    Handle<SceneObject> tap;   // the hand touching
+    Handle<SceneObject> noTap;      // the hand lifted
+    Handle<SceneObject> tap;        // the hand touching
+    Handle<SceneObject> tapLabel;   // "hint_tap", shown with the tap hints
+    Handle<SceneObject> swipeLabel; // "hint_swipe", shown with the swipe hint
     Handle<Camera> mainCam;
     TweenSequence seq;
     static inline Handle<TapIndicator> instance;
@@ -42,6 +44,7 @@ protected:
 
 private:
     void MoveTo(Vec2 screenPoint);
+    void ShowLabel(SceneObject* label);
     void StartTapLoop(SceneObject* follow);
 
     Vec2 point_{0.0f};

@@ -6,6 +6,7 @@
 #include "tutorial/TapIndicator.h"
 #include "tutorial/Tele0.h"
 #include "tutorial/TestManager.h"
+#include "tutorial/Time0.h"
 #include "tutorial/Tutorial1.h"
 #include "tutorial/Tutorial2.h"
 #include "tutorial/Tutorial3.h"
@@ -21,6 +22,7 @@ void RegisterTutorialModule() {
     r.Register<Tutorial3>();
     r.Register<Tutorial5>();
     r.Register<Tele0>();
+    r.Register<Time0>();
     r.Register<TestManager>();
     // Which hand shows, and where it points, so a script can check a hint.
     StateDump::AddSection("tapHint", [] {

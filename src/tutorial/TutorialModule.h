@@ -1,5 +1,5 @@
 #pragma once
-// Registers the hint scripts, the tap indicator and the self test, and the "hint" section of
+// Registers the hint scripts, the tap indicator and the self test, and the "tapHint" section of
 // the state dump.
 namespace qv {
 

@@ -7,13 +7,11 @@ namespace {
 
 TEST(AbilityLevels, PlayedToTheirGoalsOrNot) {
     const Playthrough plays[] = {
-        // The plate takes the link home away; the anchor brings the player back.
+        // The plate takes the link home away; the anchor, placed on the start tile when the
+        // level begins, brings the player back.
+        {"Tele_1", "step 5\ntap 5 0 0\nwait 4\ntap 0 0 2\nwait 3\n", {5, 0, 0}, false},
         {"Tele_1",
-         "step 5\nkey press w\nwait 1\ntap 5 0 0\nwait 4\ntap 0 0 2\nwait 3\n",
-         {5, 0, 0},
-         false},
-        {"Tele_1",
-         "step 5\nkey press w\nwait 1\ntap 5 0 0\nwait 4\nkey press w\nwait 2\ntap 0 0 2\nwait 3\n",
+         "step 5\ntap 5 0 0\nwait 4\nkey press w\nwait 2\ntap 0 0 2\nwait 3\n",
          {0, 0, 2},
          true},
         // The anchor rides the ferry.

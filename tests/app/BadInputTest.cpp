@@ -311,6 +311,20 @@ const BadInput kCases[] = {
          return Headless(r, {"--script", r.Script("timescale -2\n")});
      },
      "quillvane: script {dir}/s.txt:1: a time scale cannot be negative: 'timescale -2'", 2},
+    {"push of a tile that is no block",
+     [](const GameRun& r) {
+         return Headless(
+             r, {"--level", "Push_1", "--script", r.Script("step 1\npush 3 0 -1 0 0 1\n")});
+     },
+     "script {dir}/s.txt:2: no push block registered at (3, 0, -1): 'push 3 0 -1 0 0 1'", 2},
+    {"push along no single axis",
+     [](const GameRun& r) {
+         return Headless(
+             r, {"--level", "Push_1", "--script", r.Script("step 1\npush 3 1 -1 1 1 0\n")});
+     },
+     "script {dir}/s.txt:2: 'push' needs a cell X Y Z and a direction DX DY DZ along "
+     "one axis: 'push 3 1 -1 1 1 0'",
+     2},
     {"script that is a folder",
      [](const GameRun& r) {
          return Headless(r, {"--script", r.data()});

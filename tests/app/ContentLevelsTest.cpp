@@ -1,0 +1,112 @@
+// The push, teleport, combined and Halloween levels played through the script player to the
+// level-complete overlay, and the traps beside their solutions. Each solution is written as a
+// player would play it: a tap or a push, then the wait until the game has settled.
+#include "app/LevelPlay.h"
+
+#include <sstream>
+#include <string>
+
+namespace qv::test {
+namespace {
+
+// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "gravity" (the
+// button above the bottom left corner), "view+" and "view-" (the A and D keys).
+std::string Script(const std::string& moves) {
+    std::istringstream in(moves);
+    std::string out = "step 5\n";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("tap ", 0) == 0) {
+            out += line + "\nwait 4\n";
+        } else if (line.rfind("push ", 0) == 0) {
+            out += line + "\nwait 5\n";
+        } else if (line == "anchor") {
+            out += "key press w\nwait 2.5\n";
+        } else if (line == "gravity") {
+            out += "click 77 190\nwait 2.5\n";
+        } else if (line == "view+") {
+            out += "key press a\nwait 1.5\n";
+        } else if (line == "view-") {
+            out += "key press d\nwait 1.5\n";
+        } else {
+            ADD_FAILURE() << "unknown move '" << line << "'";
+        }
+    }
+    return out;
+}
+
+struct Level {
+    const char* level;
+    const char* moves;
+    Cell end;
+    bool complete;
+};
+
+TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
+    const Level levels[] = {
+        // The stone goes over the near bridge onto the plate, which swaps the bridges.
+        {"Push_1",
+         "push 3 1 -1 0 0 1\npush 3 1 0 1 0 0\npush 4 1 0 1 0 0\ntap 0 0 0",
+         {0, 0, 0},
+         true},
+        // The stone on the near bridge opens nothing yet.
+        {"Push_1", "push 3 1 -1 0 0 1\npush 3 1 0 1 0 0\ntap 0 0 0", {2, 0, 0}, false},
+        // Down the stairs, the stone into the gap, back up and across its top.
+        {"Push_2",
+         "push 1 0 -3 1 0 0\npush 2 0 -3 0 0 1\npush 2 0 -2 0 0 1\npush 2 0 -1 0 0 1\n"
+         "tap 4 0 0",
+         {4, 0, 0},
+         true},
+        {"Push_2", "tap 4 0 0", {0, 0, 0}, false},
+        // The stone rides the lift into the gap.
+        {"Push_3",
+         "push 2 -1 -3 0 0 1\npush 2 -1 -2 0 0 1\npush 2 -1 -1 0 0 1\ntap 3 -2 -1\n"
+         "tap 4 0 0",
+         {4, 0, 0},
+         true},
+        // Without the stone the lift comes up empty and the gap stays.
+        {"Push_3", "tap 3 -2 -1\ntap 4 0 0", {3, -2, -1}, false},
+        // Pushed through the picture onto the plate far below.
+        {"Push_4",
+         "push 1 1 -2 0 0 1\npush 1 1 -1 0 0 1\npush 1 1 0 1 0 0\ntap 0 0 2",
+         {0, 0, 2},
+         true},
+        // Each stone guards a plate: one goes aside, the other onto its plate.
+        {"Push_5", "push 0 1 1 0 0 1\ntap -1 0 1\npush 1 1 2 0 0 1\ntap 5 0 2", {5, 0, 2}, true},
+        {"Push_5", "push 1 1 2 0 0 1\ntap 5 0 2", {1, 0, 1}, false},
+        // The anchor goes ahead of the player.
+        {"Tele_4", "tap 2 0 0\nanchor\ntap 0 0 1\nanchor\ntap 5 0 0", {5, 0, 0}, true},
+        {"Tele_4", "tap 0 0 1\ntap 5 0 0", {0, 0, 1}, false},
+        // The anchor rides the ferry two stops; the plate is pressed twice.
+        {"Tele_5",
+         "tap 1 0 0\nanchor\ntap 0 0 -1\ntap 0 0 0\ntap 0 0 -1\nanchor\ntap 5 0 3",
+         {5, 0, 3},
+         true},
+        // The anchor set on the stone's top rides with the stone.
+        {"Both2_1",
+         "tap 2 0 0\nanchor\npush 2 0 0 0 0 1\npush 2 0 1 0 0 1\npush 2 0 2 0 0 1\nanchor\n"
+         "tap 4 0 3",
+         {4, 0, 3},
+         true},
+        // Islands that meet only in the picture, each at its own turn of the view.
+        {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
+        {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
+        {"Halloween_2",
+         "anchor\npush 3 1 0 1 0 0\npush 4 1 0 1 0 0\nanchor\ntap 0 0 2",
+         {0, 0, 2},
+         true},
+        {"Halloween_3", "tap 1 0 0\ngravity\ntap 4 3 0\ngravity\ntap 5 0 0", {5, 0, 0}, true},
+    };
+    for (const Level& l : levels) {
+        const std::string script = Script(l.moves);
+        const auto state = Play(l.level, script);
+        ASSERT_TRUE(state.is_object()) << l.level;
+        EXPECT_EQ(state["player"]["cell"].get<Cell>(), l.end) << l.level << ":\n" << l.moves;
+        EXPECT_EQ(state["overlay"]["levelComplete"].get<bool>(), l.complete) << l.level << ":\n"
+                                                                             << l.moves;
+        EXPECT_TRUE(Problems(state).empty())
+            << l.level << ": " << ::testing::PrintToString(Problems(state));
+    }
+}
+
+} // namespace
+} // namespace qv::test

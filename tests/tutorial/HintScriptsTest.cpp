@@ -1,0 +1,211 @@
+#include "abilities/Teleportanchor.h"
+#include "camera/CameraRotation.h"
+#include "mechanics/Movement.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/device/Device.h"
+#include "platform/render/Camera.h"
+#include "player/Player.h"
+#include "tutorial/Tutorial1.h"
+#include "tutorial/Tutorial5.h"
+#include "tutorial/TutorialFixture.h"
+#include "world/Tile.h"
+
+namespace qv::test {
+namespace {
+
+class HintScriptsTest : public TutorialTest {
+protected:
+    // The label that shows with the hint, or "" when none does.
+    static std::string Label() {
+        const TapIndicator* hand = TapIndicator::instance.get();
+        if (hand && hand->tapLabel && hand->tapLabel->activeSelf()) {
+            return "hint_tap";
+        }
+        if (hand && hand->swipeLabel && hand->swipeLabel->activeSelf()) {
+            return "hint_swipe";
+        }
+        return "";
+    }
+    void MovePlayer() {
+        Transform& t = Player::instance->transform();
+        t.SetPosition(t.position() + Vec3(0.01f, 0.0f, 0.0f));
+    }
+    Movement* Bridge() {
+        SceneObject* o = scene().Find("Level/Bridge");
+        return o ? o->GetComponent<Movement>() : nullptr;
+    }
+};
+
+struct Delay {
+    const char* level;
+    float seconds; // from the start of the level, without the player moving
+    const char* label;
+};
+
+TEST_F(HintScriptsTest, HintsAppearAfterTheirDelay) {
+    const Delay cases[] = {
+        {"Tut_1", 4.0f, "hint_tap"}, {"Tut_2", 4.0f, "hint_tap"}, {"Tut_3", 4.0f, "hint_swipe"}};
+    for (const Delay& c : cases) {
+        SCOPED_TRACE(c.level);
+        LoadLevel(c.level);
+        Wait(c.seconds - 0.1f);
+        EXPECT_FALSE(HintRunning());
+        EXPECT_EQ(Hand(), "none");
+        EXPECT_EQ(Label(), "");
+        Wait(0.2f);
+        EXPECT_TRUE(HintRunning());
+        EXPECT_EQ(Label(), c.label);
+    }
+}
+
+// Any move hides the first level's hint at once and starts the four seconds again.
+TEST_F(HintScriptsTest, MovingHidesTheTapHintUntilFourSecondsOfStillness) {
+    LoadLevel("Tut_1");
+    Wait(4.5f);
+    ASSERT_TRUE(HintRunning());
+    // The hand points at the script's object, where the level wants the tap.
+    SceneObject* spot = scene().Find("Tutorial1");
+    ASSERT_TRUE(spot);
+    const Vec3 p = Camera::main()->WorldToScreenPoint(spot->transform().position());
+    EXPECT_NEAR(TapIndicator::instance->screenPoint().x, p.x, 0.5f);
+    EXPECT_NEAR(TapIndicator::instance->screenPoint().y, p.y, 0.5f);
+
+    MovePlayer();
+    Step();
+    EXPECT_FALSE(HintRunning());
+    EXPECT_EQ(Hand(), "none");
+    Wait(3.8f);
+    EXPECT_FALSE(HintRunning());
+    Wait(0.3f);
+    EXPECT_TRUE(HintRunning());
+}
+
+// The hint loops lifted for half a second, touching for one.
+TEST_F(HintScriptsTest, TapHintAlternatesTheHands) {
+    LoadLevel("Tut_1");
+    Wait(4.0f);
+    Step(); // the hint starts on this frame
+    EXPECT_EQ(Hand(), "noTap");
+    Wait(0.55f);
+    EXPECT_EQ(Hand(), "tap");
+    Wait(1.0f);
+    EXPECT_EQ(Hand(), "noTap");
+}
+
+TEST_F(HintScriptsTest, PlateHintEndsWhenThePlatformLeavesItsFirstStop) {
+    LoadLevel("Tut_2");
+    Wait(4.5f);
+    ASSERT_TRUE(HintRunning());
+    ASSERT_TRUE(Bridge());
+    Bridge()->SetState(1, false);
+    Step();
+    EXPECT_FALSE(HintRunning());
+    EXPECT_EQ(Hand(), "none");
+    EXPECT_FALSE(scene().Find("Tutorial2")->activeSelf());
+}
+
+TEST_F(HintScriptsTest, SwipeHintEndsWithAnyTurn) {
+    for (const int turn : {1, -1}) {
+        LoadLevel("Tut_3");
+        Wait(4.5f);
+        ASSERT_TRUE(HintRunning());
+        scene().FindObjectOfType<CameraRotation>()->SetRotation(turn);
+        Step();
+        EXPECT_FALSE(HintRunning()) << turn;
+        EXPECT_EQ(Label(), "") << turn;
+        EXPECT_FALSE(scene().Find("Tutorial3")->activeSelf()) << turn;
+    }
+}
+
+struct Swipe {
+    int w, h;
+    Vec2 start, end;
+};
+
+TEST_F(HintScriptsTest, SwipeRunsAcrossHalfTheSmallerSideAQuarterUp) {
+    const Swipe cases[] = {{1920, 1080, {690, 270}, {1230, 270}},
+                           {1280, 720, {460, 180}, {820, 180}},
+                           {1001, 777, {306, 194}, {694, 194}},
+                           {720, 1280, {180, 320}, {540, 320}}};
+    for (const Swipe& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        EXPECT_EQ(TapIndicator::SwipeStart(c.w, c.h), c.start);
+        EXPECT_EQ(TapIndicator::SwipeEnd(c.w, c.h), c.end);
+    }
+    // And the hand goes there: at the start, then after the move at the end.
+    Device::SetScreen(1920, 1080, 96.0f);
+    LoadLevel("Tut_3");
+    Wait(4.0f);
+    Step();
+    EXPECT_EQ(TapIndicator::instance->screenPoint(), Vec2(690, 270));
+    Wait(1.55f);
+    EXPECT_EQ(TapIndicator::instance->screenPoint(), Vec2(1230, 270));
+    Device::SetScreen(1280, 720, 96.0f);
+}
+
+// A platform's hint: 2 s after it reaches its second stop, once per arrival; gone at the first.
+TEST_F(HintScriptsTest, PlatformHintFollowsTheStops) {
+    LoadLevel("Tut_2");
+    scene().Find("Tutorial2")->SetActive(false);
+    SceneObject* o = scene().CreateObject("Tutorial5");
+    Tutorial5* t = o->AddComponent<Tutorial5>();
+    t->mover = Bridge();
+    t->tap = TapIndicator::instance.get();
+    Step();
+    Bridge()->SetState(1, false);
+    Wait(1.9f);
+    EXPECT_FALSE(HintRunning());
+    Wait(0.2f);
+    ASSERT_TRUE(HintRunning());
+    const TweenSequence first = TapIndicator::instance->seq;
+    Wait(5.0f); // staying at the stop shows it once
+    EXPECT_TRUE(TapIndicator::instance->seq == first);
+    Bridge()->SetState(0, false);
+    Step();
+    EXPECT_FALSE(HintRunning());
+    Bridge()->SetState(1, false);
+    Wait(1.9f);
+    EXPECT_FALSE(HintRunning());
+    Wait(0.2f);
+    EXPECT_TRUE(HintRunning());
+}
+
+// The first teleport level starts with the anchor on the start tile; the hint over the button
+// ends once the player has jumped back.
+TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
+    LoadLevel("Tele_1");
+    Teleportanchor* anchor = Teleportanchor::instance.get();
+    ASSERT_TRUE(anchor);
+    EXPECT_TRUE(anchor->isSet);
+    EXPECT_EQ(anchor->t.get(), scene().Find("Level/Tile (0, 0, 0)")->GetComponent<Tile>());
+    Wait(4.5f);
+    ASSERT_TRUE(HintRunning());
+    MovePlayer(); // moving does not end this hint
+    Wait(0.5f);
+    EXPECT_TRUE(HintRunning());
+    anchor->UseTeleportAnchor();
+    Wait(1.0f);
+    EXPECT_FALSE(anchor->isSet);
+    EXPECT_FALSE(HintRunning());
+    EXPECT_FALSE(scene().Find("Tele0")->activeSelf());
+}
+
+// A new hint replaces the running one: only one loop drives the hand.
+TEST_F(HintScriptsTest, ASecondHintReplacesTheFirst) {
+    LoadLevel("Tut_1");
+    TapIndicator* hand = TapIndicator::instance.get();
+    hand->IndicateTap(scene().Find("Tutorial1"));
+    TweenSequence first = hand->seq;
+    hand->IndicateSwipeRight();
+    EXPECT_FALSE(first.IsActive());
+    EXPECT_TRUE(hand->seq.IsActive());
+    EXPECT_EQ(Hand(), "none");
+    hand->Stop();
+    EXPECT_FALSE(hand->seq.IsActive());
+    EXPECT_EQ(Hand(), "none");
+}
+
+} // namespace
+} // namespace qv::test
