@@ -12,7 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/SceneLoader.h"
 #include "player/Player.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -24,25 +24,13 @@
 
 namespace qv::test {
 
-class AbilityTest : public EngineTest {
+class AbilityTest : public GameSceneTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        InputManager::blockedUntil = 0.0f;
-        RegisterModules();
-        InstallSystems(engine());
-    }
-
     void Load(const std::string& name) {
-        const auto file =
-            std::filesystem::path(__FILE__).parent_path() / "scenes" / (name + ".scene");
-        std::ifstream in(file);
-        ASSERT_TRUE(in) << file;
-        std::stringstream text;
-        text << in.rdbuf();
-        auto scene = SceneLoader::FromText(engine(), text.str(), name + ".scene", name);
-        ASSERT_TRUE(scene) << (log_.Texts().empty() ? "" : log_.Texts().back());
-        engine().SetActiveScene(std::move(scene));
+        LoadSceneFile(std::filesystem::path(__FILE__).parent_path() / "scenes", name);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         Step(2); // tiles register, the clone hides
         player_ = Player::instance.get();
         anchor_ = Teleportanchor::instance.get();
@@ -100,7 +88,6 @@ protected:
 
     Player* player_ = nullptr;
     Teleportanchor* anchor_ = nullptr;
-    LogCapture log_;
 };
 
 } // namespace qv::test

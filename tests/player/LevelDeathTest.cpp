@@ -6,7 +6,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
 #include "player/Player.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "world/Tile.h"
 #include "world/World.h"
 
@@ -46,13 +46,10 @@ const DeathCase kDeaths[] = {
      }},
 };
 
-class LevelDeathTest : public test::EngineTest, public ::testing::WithParamInterface<DeathCase> {
+class LevelDeathTest : public test::GameSceneTest, public ::testing::WithParamInterface<DeathCase> {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        InputManager::blockedUntil = 0.0f;
-        RegisterModules();
-        InstallSystems(engine());
+        GameSceneTest::SetUp();
         // The first start of an installation greets in the error log; this is not that start.
         Preferences::SetInt("said_hello", 1);
         ASSERT_TRUE(SceneManager::LoadBuildList());
@@ -65,8 +62,6 @@ protected:
         World::grid().ForEach([&](GridPos, Tile*) { ++n; });
         return n;
     }
-
-    LogCapture log_;
 };
 
 TEST_P(LevelDeathTest, ADeathBeforeAnyMoveLoadsTheLevelAgain) {

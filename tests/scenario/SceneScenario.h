@@ -9,7 +9,7 @@
 #include "platform/debug/StateDump.h"
 #include "platform/scene/SceneLoader.h"
 #include "player/Player.h"
-#include "support/EngineFixture.h"
+#include "support/GameSceneFixture.h"
 #include "world/Tile.h"
 
 #include <filesystem>
@@ -19,25 +19,13 @@
 
 namespace qv::test {
 
-class SceneScenario : public test::EngineTest {
+class SceneScenario : public GameSceneTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        InputManager::blockedUntil = 0.0f;
-        RegisterModules();
-        InstallSystems(engine());
-    }
-
     void Load(const std::string& name) {
-        const auto file =
-            std::filesystem::path(__FILE__).parent_path() / "scenes" / (name + ".scene");
-        std::ifstream in(file);
-        ASSERT_TRUE(in) << file;
-        std::stringstream text;
-        text << in.rdbuf();
-        auto scene = SceneLoader::FromText(engine(), text.str(), name + ".scene", name);
-        ASSERT_TRUE(scene) << ::testing::PrintToString(log_.Texts());
-        engine().SetActiveScene(std::move(scene));
+        LoadSceneFile(std::filesystem::path(__FILE__).parent_path() / "scenes", name);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         Step(); // tiles register
         player_ = Player::instance.get();
         ASSERT_TRUE(player_);
@@ -72,7 +60,6 @@ protected:
     }
 
     Player* player_ = nullptr;
-    LogCapture log_;
 };
 
 } // namespace qv::test
