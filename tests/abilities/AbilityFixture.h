@@ -11,6 +11,7 @@
 #include "platform/debug/StateDump.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "player/Player.h"
 #include "support/GameSceneFixture.h"
 #include "world/Tile.h"
@@ -32,6 +33,15 @@ protected:
             return;
         }
         Step(2); // tiles register, the clone hides
+        player_ = Player::instance.get();
+        anchor_ = Teleportanchor::instance.get();
+        ASSERT_TRUE(player_);
+    }
+    // Loads a shipped level of the build list as the game does.
+    void LoadShipped(const std::string& name) {
+        ASSERT_TRUE(SceneManager::LoadBuildList());
+        ASSERT_TRUE(SceneManager::LoadSceneNow(name));
+        Step(2);
         player_ = Player::instance.get();
         anchor_ = Teleportanchor::instance.get();
         ASSERT_TRUE(player_);

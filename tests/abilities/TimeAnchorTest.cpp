@@ -22,13 +22,11 @@ namespace {
 class TimeAnchorTest : public AbilityTest {
 protected:
     void LoadLevel(const std::string& name) {
-        ASSERT_TRUE(SceneManager::LoadBuildList());
-        ASSERT_TRUE(SceneManager::LoadSceneNow(name));
-        Step(2);
-        player_ = Player::instance.get();
-        anchor_ = Teleportanchor::instance.get();
+        LoadShipped(name);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         time_ = TimeAnchor::instance.get();
-        ASSERT_TRUE(player_);
         ASSERT_TRUE(time_);
     }
     int Stop(const std::string& platform) {

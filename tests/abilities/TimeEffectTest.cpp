@@ -25,13 +25,11 @@ namespace {
 class TimeEffectTest : public AbilityTest {
 protected:
     void LoadLevel(const std::string& name) {
-        ASSERT_TRUE(SceneManager::LoadBuildList());
-        ASSERT_TRUE(SceneManager::LoadSceneNow(name));
-        Step(2);
-        player_ = Player::instance.get();
-        anchor_ = Teleportanchor::instance.get();
+        LoadShipped(name);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         effect_ = TimeAnchorEffect::instance.get();
-        ASSERT_TRUE(player_);
         ASSERT_TRUE(effect_);
         shot_ = effect_->screenshot.get();
         flash_ = effect_->flash.get();
