@@ -283,6 +283,7 @@ TEST_F(SettingsScenario, PickingALanguageRelabelsEveryPageAtOnceAndLasts) {
     page_->GetComponent<ControlsPanel>()->Open();
     EXPECT_EQ(TextAt("Overlay/Pages/Settings/Controls/Key_undo/Label"), "Rückgängig");
     EXPECT_EQ(Preferences::GetString("LANGUAGE"), "de");
+    EXPECT_EQ(ToJson(StateDump::Build())["settings"]["LANGUAGE"], "de");
 
     // The next start speaks German whatever the system says.
     SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "fr_FR");
