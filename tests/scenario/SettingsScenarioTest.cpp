@@ -11,6 +11,7 @@
 #include "localization/LocalizationManager.h"
 #include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
+#include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Storage.h"
@@ -49,6 +50,7 @@ protected:
         TargetIndicator::moveConfirmation = false;
         LocalizationManager::Reset();
         SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "en_US");
+        Device::SetScreen(1280, 720, 96.0f); // the layout checks measure this screen
         RegisterModules();
         InstallSystems(engine());
     }
@@ -314,19 +316,25 @@ TEST_F(SettingsScenario, AFreshInstallationSpeaksTheSystemLanguage) {
 }
 
 TEST_F(SettingsScenario, EveryLanguageFitsTheSettingsAndCreditsPages) {
-    Start();
-    for (const std::string& lang : LocalizationManager::GetLanguages()) {
-        SCOPED_TRACE(lang);
-        LocalizationManager::SetLanguage(lang);
-        for (Menu::Tab tab : {Menu::Tab::Settings, Menu::Tab::Credits}) {
-            Menu::instance->OpenMenu(tab);
-            Step();
-            SceneObject* page = tab == Menu::Tab::Settings ? Menu::instance->settings.get()
-                                                           : Menu::instance->credits.get();
-            for (const std::string& fault : test::LayoutFaults(page, 1280, 720)) {
-                ADD_FAILURE() << fault;
+    // 16:9, 4:3 and a wide 2:1 screen.
+    const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}};
+    for (const auto& [width, height] : screens) {
+        Device::SetScreen(width, height, 96.0f);
+        Start();
+        for (const std::string& lang : LocalizationManager::GetLanguages()) {
+            SCOPED_TRACE(lang + " at " + std::to_string(width) + "x" + std::to_string(height));
+            LocalizationManager::SetLanguage(lang);
+            for (Menu::Tab tab : {Menu::Tab::Settings, Menu::Tab::Credits}) {
+                Menu::instance->OpenMenu(tab);
+                Step();
+                SceneObject* page = tab == Menu::Tab::Settings ? Menu::instance->settings.get()
+                                                               : Menu::instance->credits.get();
+                for (const std::string& fault : test::LayoutFaults(page, static_cast<float>(width),
+                                                                   static_cast<float>(height))) {
+                    ADD_FAILURE() << fault;
+                }
+                Menu::instance->CloseMenu();
             }
-            Menu::instance->CloseMenu();
         }
     }
 }
