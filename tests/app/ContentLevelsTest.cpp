@@ -106,6 +106,14 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          true},
         // Shoved aside without a stored moment, the stone stays in its dead end.
         {"Both2_2", "push 2 1 0 0 0 1\ntap 1 0 0\ntap 5 1 1", {1, 0, 0}, false},
+        // The anchor rides the stone on the ferry's three stops; across, the stone fills the gap.
+        {"Both2_3",
+         "tap 2 1 0\nanchor\ntap 1 1 -1\ntap 1 1 0\ntap 1 1 -1\nanchor\npush 6 1 0 0 0 1\n"
+         "tap 5 1 1",
+         {5, 1, 1},
+         true},
+        // Sent across without the anchor, the stone leaves the player on the near shore.
+        {"Both2_3", "tap 1 1 -1\ntap 1 1 0\ntap 1 1 -1\ntap 7 1 0", {1, 1, -1}, false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
