@@ -9,8 +9,9 @@
 namespace qv::test {
 namespace {
 
-// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "gravity" (the
-// button above the bottom left corner), "view+" and "view-" (the A and D keys).
+// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "rewind" (the Q
+// key: places the time anchor, or rewinds to it), "gravity" (the button above the bottom left
+// corner), "view+" and "view-" (the A and D keys).
 std::string Script(const std::string& moves) {
     std::istringstream in(moves);
     std::string out = "step 5\n";
@@ -21,6 +22,8 @@ std::string Script(const std::string& moves) {
             out += line + "\nwait 5\n";
         } else if (line == "anchor") {
             out += "key press w\nwait 2.5\n";
+        } else if (line == "rewind") {
+            out += "key press q\nwait 2.5\n";
         } else if (line == "gravity") {
             out += "click 77 190\nwait 2.5\n";
         } else if (line == "view+") {
@@ -81,6 +84,14 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          "tap 1 0 0\nanchor\ntap 0 0 -1\ntap 0 0 0\ntap 0 0 -1\nanchor\ntap 5 0 3",
          {5, 0, 3},
          true},
+        // The plate turns the arm a quarter at a time; the rewind brings it round to the goal
+        // side while the player waits on the hub.
+        {"Time_4",
+         "rewind\ntap 1 0 0\ntap 0 0 0\ntap 1 0 0\ntap 3 0 0\nrewind\ntap 5 0 0",
+         {5, 0, 0},
+         true},
+        // Without the anchor the arm stays on the near side of the hub.
+        {"Time_4", "tap 1 0 0\ntap 0 0 0\ntap 1 0 0\ntap 3 0 0\ntap 5 0 0", {3, 0, 0}, false},
         // The anchor set on the stone's top rides with the stone.
         {"Both2_1",
          "tap 2 0 0\nanchor\npush 2 0 0 0 0 1\npush 2 0 1 0 0 1\npush 2 0 2 0 0 1\nanchor\n"
