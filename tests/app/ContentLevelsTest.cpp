@@ -92,6 +92,15 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          true},
         // Without the anchor the arm stays on the near side of the hub.
         {"Time_4", "tap 1 0 0\ntap 0 0 0\ntap 1 0 0\ntap 3 0 0\ntap 5 0 0", {3, 0, 0}, false},
+        // The plate raises the step that meets the lens only in the picture; the lens swaps
+        // the bridges and ends the picture, so the anchor brings the player home and the rewind
+        // swaps the bridges back under the middle island.
+        {"Both_2",
+         "tap 0 0 -1\nanchor\nrewind\ntap 3 -1 1\nanchor\ntap 0 0 2\nrewind\ntap 0 0 4",
+         {0, 0, 4},
+         true},
+        // Past the lens the step no longer meets the lens's pillar.
+        {"Both_2", "tap 0 0 -1\ntap 3 -1 1\ntap 0 0 0", {3, -1, 1}, false},
         // The anchor set on the stone's top rides with the stone.
         {"Both2_1",
          "tap 2 0 0\nanchor\npush 2 0 0 0 0 1\npush 2 0 1 0 0 1\npush 2 0 2 0 0 1\nanchor\n"
