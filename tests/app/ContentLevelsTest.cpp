@@ -101,6 +101,14 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          true},
         // Past the lens the step no longer meets the lens's pillar.
         {"Both_2", "tap 0 0 -1\ntap 3 -1 1\ntap 0 0 0", {3, -1, 1}, false},
+        // The anchor set hanging under the slider rides it into the gap of the ceiling and
+        // brings the player back hanging there.
+        {"Both_3",
+         "tap 1 0 0\ngravity\nanchor\ngravity\ntap 0 0 1\nanchor\ntap 4 3 0\ngravity",
+         {4, 0, 0},
+         true},
+        // An anchor set upright brings the player home upright, under no ceiling.
+        {"Both_3", "anchor\ntap 0 0 1\nanchor\ntap 4 3 0", {0, 0, 0}, false},
         // The anchor set on the stone's top rides with the stone.
         {"Both2_1",
          "tap 2 0 0\nanchor\npush 2 0 0 0 0 1\npush 2 0 1 0 0 1\npush 2 0 2 0 0 1\nanchor\n"
