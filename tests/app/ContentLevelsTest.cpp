@@ -9,9 +9,9 @@
 namespace qv::test {
 namespace {
 
-// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "rewind" (the Q
-// key: places the time anchor, or rewinds to it), "gravity" (the button above the bottom left
-// corner), "view+" and "view-" (the A and D keys).
+// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "time" (the Q
+// key: stores the moment, or rewinds to it), "gravity" (the button above the bottom left corner),
+// "view+" and "view-" (the A and D keys).
 std::string Script(const std::string& moves) {
     std::istringstream in(moves);
     std::string out = "step 5\n";
@@ -22,7 +22,7 @@ std::string Script(const std::string& moves) {
             out += line + "\nwait 5\n";
         } else if (line == "anchor") {
             out += "key press w\nwait 2.5\n";
-        } else if (line == "rewind") {
+        } else if (line == "time") {
             out += "key press q\nwait 2.5\n";
         } else if (line == "gravity") {
             out += "click 77 190\nwait 2.5\n";
@@ -87,7 +87,7 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
         // The plate turns the arm a quarter at a time; the rewind brings it round to the goal
         // side while the player waits on the hub.
         {"Time_4",
-         "rewind\ntap 1 0 0\ntap 0 0 0\ntap 1 0 0\ntap 3 0 0\nrewind\ntap 5 0 0",
+         "time\ntap 1 0 0\ntap 0 0 0\ntap 1 0 0\ntap 3 0 0\ntime\ntap 5 0 0",
          {5, 0, 0},
          true},
         // Without the anchor the arm stays on the near side of the hub.
@@ -96,7 +96,7 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
         // the bridges and ends the picture, so the anchor brings the player home and the rewind
         // swaps the bridges back under the middle island.
         {"Both_2",
-         "tap 0 0 -1\nanchor\nrewind\ntap 3 -1 1\nanchor\ntap 0 0 2\nrewind\ntap 0 0 4",
+         "tap 0 0 -1\nanchor\ntime\ntap 3 -1 1\nanchor\ntap 0 0 2\ntime\ntap 0 0 4",
          {0, 0, 4},
          true},
         // Past the lens the step no longer meets the lens's pillar.
@@ -115,6 +115,15 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          "tap 4 0 3",
          {4, 0, 3},
          true},
+        // The stone is shoved aside to pass it, rewound into the walk's way, then pushed into the
+        // gap.
+        {"Both2_2",
+         "time\npush 2 1 0 0 0 1\ntap 1 0 0\ntime\npush 2 1 0 1 0 0\npush 3 1 0 1 0 0\n"
+         "push 4 1 0 1 0 0\ntap 5 1 1",
+         {5, 1, 1},
+         true},
+        // Shoved aside without a stored moment, the stone stays in its dead end.
+        {"Both2_2", "push 2 1 0 0 0 1\ntap 1 0 0\ntap 5 1 1", {1, 0, 0}, false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
