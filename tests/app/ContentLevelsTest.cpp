@@ -9,8 +9,9 @@
 namespace qv::test {
 namespace {
 
-// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "gravity" (the
-// button above the bottom left corner), "view+" and "view-" (the A and D keys).
+// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "time" (the Q
+// key: stores the moment, or rewinds to it), "gravity" (the button above the bottom left corner),
+// "view+" and "view-" (the A and D keys).
 std::string Script(const std::string& moves) {
     std::istringstream in(moves);
     std::string out = "step 5\n";
@@ -21,6 +22,8 @@ std::string Script(const std::string& moves) {
             out += line + "\nwait 5\n";
         } else if (line == "anchor") {
             out += "key press w\nwait 2.5\n";
+        } else if (line == "time") {
+            out += "key press q\nwait 2.5\n";
         } else if (line == "gravity") {
             out += "click 77 190\nwait 2.5\n";
         } else if (line == "view+") {
@@ -87,6 +90,15 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          "tap 4 0 3",
          {4, 0, 3},
          true},
+        // The stone is shoved aside to pass it, rewound into the walk's way, then pushed into the
+        // gap.
+        {"Both2_2",
+         "time\npush 2 1 0 0 0 1\ntap 1 0 0\ntime\npush 2 1 0 1 0 0\npush 3 1 0 1 0 0\n"
+         "push 4 1 0 1 0 0\ntap 5 1 1",
+         {5, 1, 1},
+         true},
+        // Shoved aside without a stored moment, the stone stays in its dead end.
+        {"Both2_2", "push 2 1 0 0 0 1\ntap 1 0 0\ntap 5 1 1", {1, 0, 0}, false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
