@@ -1,11 +1,15 @@
 #include "progression/ProgressionModule.h"
 
+#include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
 #include "platform/device/Device.h"
+#include "platform/events/ExecuteEvents.h"
+#include "platform/input/PointerEvents.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/storage/Preferences.h"
 #include "progression/Biome.h"
 #include "progression/CollectibleDisplay.h"
+#include "progression/ControlsPanel.h"
 #include "progression/DraggDetector.h"
 #include "progression/EventTab.h"
 #include "progression/FillButtoneffect.h"
@@ -13,7 +17,6 @@
 #include "progression/FirstLevelScript.h"
 #include "progression/GameOverUI.h"
 #include "progression/Hyperlink.h"
-#include "progression/ControlsPanel.h"
 #include "progression/KeyBindingButton.h"
 #include "progression/Level.h"
 #include "progression/MainMenu.h"
@@ -26,8 +29,8 @@
 #include "progression/SettingsSlider.h"
 #include "progression/SettingsToggle.h"
 #include "progression/Skip.h"
-#include "progression/StoryManager.h"
 #include "progression/Stagename.h"
+#include "progression/StoryManager.h"
 #include "progression/StoryNode.h"
 #include "progression/UILineRenderer.h"
 #include "progression/UITab.h"
@@ -125,6 +128,32 @@ DumpValue SettingsSection() {
     return out;
 }
 
+// "node NAME": a click on the map node of that scene name where it shows on the screen, as
+// a player clicks it on the open map page.
+bool ClickNode(const std::vector<std::string>& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "'node' needs the scene name of one map node";
+        return false;
+    }
+    Map* map = Map::instance.get();
+    Level* node = map ? map->Find(args[0]) : nullptr;
+    if (!node) {
+        error = "the map has no node " + args[0];
+        return false;
+    }
+    if (!node->gameObject()->activeInHierarchy()) {
+        error = "the map page of " + args[0] + " is not showing";
+        return false;
+    }
+    PointerEventData e;
+    const Vec3 at = node->transform().position();
+    e.position = e.pressPosition = Vec2(at.x, at.y);
+    e.hit = e.pressTarget = node->gameObject();
+    ExecuteEvents::ExecuteHierarchy<IPointerClickHandler>(
+        node->gameObject(), [&e](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    return true;
+}
+
 } // namespace
 
 void RegisterProgressionModule() {
@@ -156,6 +185,7 @@ void RegisterProgressionModule() {
     r.Register<KeyBindingButton>();
     r.Register<ControlsPanel>();
     RegisterGameOverUI();
+    ScriptCommands::Add("node", ClickNode);
     StateDump::AddSection("map", MapSection);
     StateDump::AddSection("menu", MenuSection);
     StateDump::AddSection("story", StorySection);

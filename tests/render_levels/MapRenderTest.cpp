@@ -5,6 +5,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "progression/Biome.h"
 #include "progression/FinaleLock.h"
 #include "progression/Level.h"
 #include "progression/Map.h"
@@ -15,6 +16,7 @@
 #include "render_levels/LevelWindowFixture.h"
 
 #include <algorithm>
+#include <map>
 
 namespace qv {
 namespace {
@@ -143,6 +145,50 @@ TEST_F(MapRenderTest, TheFinaleLocksStandInFrontOfTheFinaleAndOpenWithFullGroups
                                ScreenPixel(*before, fl->locks[1]->transform().position())),
               0.05f)
         << "only the full group's lock opens";
+}
+
+// One level of each region, opened by a click on its node as a player opens it: the menu
+// closes on the level, which plays as its node's region, in that region's look (the sky at the
+// top of the picture differs from every other region's).
+TEST_F(MapRenderTest, ALevelOfEachRegionOpensFromItsNodeInItsRegionsLook) {
+    if (IsSkipped()) {
+        return;
+    }
+    const char* const levels[] = {"Tut_2",         "Push_1",  "Tele_1",     "Time_2",
+                                  "Perspective_1", "Both2_1", "Halloween_1"};
+    std::map<std::string, Color> looks;
+    Level::unlockAll = true;
+    for (const char* level : levels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Tut_1"));
+        Step();
+        Menu::instance->OpenMenu(Menu::Tab::Map);
+        Step();
+        Level* node = Map::instance->Find(level);
+        ASSERT_TRUE(node);
+        node->OnClick();
+        Wait(1.0f);
+        ASSERT_EQ(SceneManager::GetActiveScene().name(), level);
+        ASSERT_TRUE(Menu::instance);
+        EXPECT_FALSE(Menu::instance->isOpen());
+        auto shot = Frame(std::string("region_") + level + ".png", 4);
+        ASSERT_TRUE(shot);
+        const std::string biome = Biome::Name(Map::instance->Find(level)->biome);
+        EXPECT_EQ(Biome::Name(Biome::currentBiome), biome)
+            << "the level plays as its node's region";
+        // The top rows: sky and scenery, the region's look.
+        Color top(0.0f);
+        int n = 0;
+        for (int x = 0; x < 1280; x += 32) {
+            top += ScreenPixel(*shot, Vec3(float(x), 700.0f, 0));
+            ++n;
+        }
+        top = top / float(n);
+        for (const auto& [other, look] : looks) {
+            EXPECT_GT(ColourDifference(top, look), 0.02f) << biome << " looks like " << other;
+        }
+        looks[biome] = top;
+    }
 }
 
 } // namespace
