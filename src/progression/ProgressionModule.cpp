@@ -1,5 +1,6 @@
 #include "progression/ProgressionModule.h"
 
+#include "localization/LocalizationManager.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
 #include "platform/device/Device.h"
@@ -125,6 +126,8 @@ DumpValue SettingsSection() {
     }
     out["unlockAll"] = Level::unlockAll;
     out["fullScreen"] = Application::fullScreen();
+    // The language the labels speak: the stored choice, or the system's on a fresh installation.
+    out["LANGUAGE"] = LocalizationManager::GetCurrentLanguage();
     return out;
 }
 
