@@ -246,7 +246,7 @@ void RegisterSolverContributions() {
     SolverRegistry::AddActionKind({"gravity",
                                    [] {
                                        return Swap::Active() ? std::vector<std::string>{"gravity"}
-                                                               : std::vector<std::string>{};
+                                                             : std::vector<std::string>{};
                                    },
                                    GravityPress});
     SolverRegistry::AddBusyProbe("teleport", [] {

@@ -85,8 +85,7 @@ bool MenuOpen() {
 
 // Nothing moving and the player free to act: the position is one the checker knows.
 bool AtRest() {
-    return !SolverRegistry::AnyBusy() && InputManager::MayNavigate() && !LevelWon() &&
-           !MenuOpen();
+    return !SolverRegistry::AnyBusy() && InputManager::MayNavigate() && !LevelWon() && !MenuOpen();
 }
 
 } // namespace

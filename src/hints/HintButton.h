@@ -25,8 +25,8 @@ class HintButton : public Component {
 public:
     static constexpr const char* kEnabledKey = "hintsEnabled";
 
-    Handle<Button> button;         // hidden while hints are switched off
-    Handle<Text> message;          // the dead-end and no-hint lines
+    Handle<Button> button;          // hidden while hints are switched off
+    Handle<Text> message;           // the dead-end and no-hint lines
     Handle<SceneObject> messageBox; // shown with a message
     static inline Handle<HintButton> instance;
 
@@ -36,6 +36,9 @@ public:
 
     // Asks for a hint; it shows once the level is at rest.
     void Ask();
+    // Looks the position up and shows its hint now; Ask's hint comes through here once the
+    // level is at rest.
+    void Show();
     // Takes the hint away.
     void Clear();
 
@@ -57,7 +60,6 @@ protected:
     void Update() override;
 
 private:
-    void Show();
     void Point(const std::string& action);
     void Say(const std::string& key);
     TapIndicator* Hand();

@@ -3,9 +3,9 @@
 #include "hints/HintButton.h"
 #include "platform/core/SceneObject.h"
 #include "platform/debug/StateDump.h"
+#include "platform/reflect/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "platform/reflect/ComponentRegistry.h"
 #include "progression/GameOverUI.h"
 
 namespace qv {

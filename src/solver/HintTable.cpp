@@ -63,8 +63,8 @@ bool HintTable::Parse(const std::string& text, const std::string& file, std::str
     }
     std::unordered_map<std::string, Entry> entries;
     for (const auto& [hash, value] : j["positions"].items()) {
-        const bool shaped = value.is_array() && value.size() == 2 &&
-                            value[0].is_number_integer() && value[1].is_string();
+        const bool shaped = value.is_array() && value.size() == 2 && value[0].is_number_integer() &&
+                            value[1].is_string();
         const long long distance = shaped ? value[0].get<long long>() : 0;
         const std::string action = shaped ? value[1].get<std::string>() : std::string();
         // A dead end names no action; any other position names the one to take.

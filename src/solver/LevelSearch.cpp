@@ -349,9 +349,9 @@ LevelSearch::Result LevelSearch::Run(Session& session) const {
 }
 
 int LevelSearch::Result::deadEnds() const {
-    return static_cast<int>(std::count_if(positions.begin(), positions.end(), [](const Position& p) {
-        return p.distance == kDeadEnd;
-    }));
+    return static_cast<int>(
+        std::count_if(positions.begin(), positions.end(),
+                      [](const Position& p) { return p.distance == kDeadEnd; }));
 }
 
 std::string LevelSearch::Summary(const std::string& level, const Result& r) {

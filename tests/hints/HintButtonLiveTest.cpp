@@ -9,8 +9,8 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Storage.h"
 #include "solver/HintTable.h"
-#include "tracking/Tracking.h"
 #include "support/TempDir.h"
+#include "tracking/Tracking.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

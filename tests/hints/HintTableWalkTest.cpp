@@ -122,8 +122,7 @@ TEST_F(ShippedLevelHints, HintsLeadToTheGoalFromTheStartAndAfterRandomMoves) {
         const HintTable::Entry* first = l.table.Find(session.Key());
         ASSERT_NE(first, nullptr) << l.name << ": the start is not in the table";
         EXPECT_GT(first->distance, 0) << l.name;
-        EXPECT_EQ(static_cast<int>(FollowHints(session, l.table, l.name).size()),
-                  first->distance)
+        EXPECT_EQ(static_cast<int>(FollowHints(session, l.table, l.name).size()), first->distance)
             << l.name;
 
         std::mt19937 random(27u + static_cast<unsigned>(index));

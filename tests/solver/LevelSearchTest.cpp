@@ -243,8 +243,13 @@ TEST(LevelSearch, TheWholeGraphGivesEveryPositionItsDistanceAndFirstAction) {
         const char* action;
     };
     const Expected expected[] = {
-        {"1", 3, "+1"}, {"2", 2, "+1"}, {"3", 1, "*2"},          {"4", 2, "+1"},
-        {"5", 1, "+1"}, {"8", LevelSearch::kDeadEnd, ""}, {"9", LevelSearch::kDeadEnd, ""},
+        {"1", 3, "+1"},
+        {"2", 2, "+1"},
+        {"3", 1, "*2"},
+        {"4", 2, "+1"},
+        {"5", 1, "+1"},
+        {"8", LevelSearch::kDeadEnd, ""},
+        {"9", LevelSearch::kDeadEnd, ""},
     };
     for (const bool replayOnly : {false, true}) {
         CounterSession plain;

@@ -3,16 +3,16 @@
 // Exits non-zero when a level fails to load or has no solution, so CI catches broken levels.
 #include "levelcheck/SceneSession.h"
 #include "platform/audio/Mixer.h"
-#include "solver/HintTable.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Storage.h"
+#include "solver/HintTable.h"
 
 #include <charconv>
-#include <nlohmann/json.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -309,14 +309,14 @@ int Check(const Args& a) {
         const bool solved = r.verdict == LevelSearch::Verdict::Solved;
         if (solved) {
             par.emplace_back(name, static_cast<int>(r.solution.size()));
-            stats.push_back({name, r.solution, static_cast<int>(r.positions.size()),
-                             r.deadEnds(), r.complete});
+            stats.push_back(
+                {name, r.solution, static_cast<int>(r.positions.size()), r.deadEnds(), r.complete});
         }
         // Only a whole graph gives every position's way on; a cut one leaves the level without.
         if (solved && r.complete && !a.hints.empty() && !HintTable::FileFor(name).empty()) {
-            written = WriteWhole(a.hints + "/" + name + ".json",
-                                 HintTable::Text(name, r.positions)) &&
-                      written;
+            written =
+                WriteWhole(a.hints + "/" + name + ".json", HintTable::Text(name, r.positions)) &&
+                written;
         }
         // A second session only once the first is gone: each owns the game's clock.
         if (solved && !a.needs.empty()) {
