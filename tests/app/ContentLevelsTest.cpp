@@ -9,8 +9,9 @@
 namespace qv::test {
 namespace {
 
-// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "gravity" (the
-// button above the bottom left corner), "view+" and "view-" (the A and D keys).
+// One move per line: "tap X Y Z", "push X Y Z DX DY DZ", "anchor" (the W key), "time" (the Q
+// key: stores the moment, or rewinds to it), "gravity" (the button above the bottom left corner),
+// "view+" and "view-" (the A and D keys).
 std::string Script(const std::string& moves) {
     std::istringstream in(moves);
     std::string out = "step 5\n";
@@ -21,6 +22,8 @@ std::string Script(const std::string& moves) {
             out += line + "\nwait 5\n";
         } else if (line == "anchor") {
             out += "key press w\nwait 2.5\n";
+        } else if (line == "time") {
+            out += "key press q\nwait 2.5\n";
         } else if (line == "gravity") {
             out += "click 77 190\nwait 2.5\n";
         } else if (line == "view+") {
@@ -81,12 +84,36 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          "tap 1 0 0\nanchor\ntap 0 0 -1\ntap 0 0 0\ntap 0 0 -1\nanchor\ntap 5 0 3",
          {5, 0, 3},
          true},
+        // The far island lines up only at the turned view; its plate sinks the step home.
+        {"Tele_6", "anchor\nview+\ntap 4 -1 -1\nanchor\ntap -2 0 0", {-2, 0, 0}, true},
+        {"Tele_6", "view+\ntap 4 -1 -1\ntap -2 0 0", {4, -1, -1}, false},
+        // The plate fetches the crane's hook, the anchor rides it up to the goal.
+        {"Tele_7", "tap 0 0 1\ntap 2 0 0\nanchor\ntap 0 0 1\nanchor\ntap 2 2 3", {2, 2, 3}, true},
+        // Riding the hook is not possible: the plate holds the player while the crane moves.
+        {"Tele_7", "tap 0 0 1\ntap 2 0 0\ntap 0 0 1\ntap 2 2 3", {0, 0, 1}, false},
         // The anchor set on the stone's top rides with the stone.
         {"Both2_1",
          "tap 2 0 0\nanchor\npush 2 0 0 0 0 1\npush 2 0 1 0 0 1\npush 2 0 2 0 0 1\nanchor\n"
          "tap 4 0 3",
          {4, 0, 3},
          true},
+        // The stone is shoved aside to pass it, rewound into the walk's way, then pushed into the
+        // gap.
+        {"Both2_2",
+         "time\npush 2 1 0 0 0 1\ntap 1 0 0\ntime\npush 2 1 0 1 0 0\npush 3 1 0 1 0 0\n"
+         "push 4 1 0 1 0 0\ntap 5 1 1",
+         {5, 1, 1},
+         true},
+        // Shoved aside without a stored moment, the stone stays in its dead end.
+        {"Both2_2", "push 2 1 0 0 0 1\ntap 1 0 0\ntap 5 1 1", {1, 0, 0}, false},
+        // The anchor rides the stone on the ferry's three stops; across, the stone fills the gap.
+        {"Both2_3",
+         "tap 2 1 0\nanchor\ntap 1 1 -1\ntap 1 1 0\ntap 1 1 -1\nanchor\npush 6 1 0 0 0 1\n"
+         "tap 5 1 1",
+         {5, 1, 1},
+         true},
+        // Sent across without the anchor, the stone leaves the player on the near shore.
+        {"Both2_3", "tap 1 1 -1\ntap 1 1 0\ntap 1 1 -1\ntap 7 1 0", {1, 1, -1}, false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
@@ -95,6 +122,16 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          {0, 0, 2},
          true},
         {"Halloween_3", "tap 1 0 0\ngravity\ntap 4 3 0\ngravity\ntap 5 0 0", {5, 0, 0}, true},
+        // The gate is stored while it points to the goal, turned home, crossed, then rewound.
+        {"Halloween_4",
+         "tap 0 0 1\ntime\ntap 0 0 0\ntap 0 0 1\ntap 2 0 0\ntime\ntap 2 0 -3",
+         {2, 0, -3},
+         true},
+        // Stored while it points home, the rewind changes nothing.
+        {"Halloween_4", "time\ntap 2 0 0\ntime\ntap 2 0 -3", {2, 0, 0}, false},
+        // The far plate first, across the picture; then the lens, which ends the picture.
+        {"Halloween_5", "view+\ntap 4 -1 -1\ntap 0 0 1\ntap 0 0 4", {0, 0, 4}, true},
+        {"Halloween_5", "tap 0 0 1\nview+\ntap 4 -1 -1", {0, 0, 1}, false},
     };
     for (const Level& l : levels) {
         const std::string script = Script(l.moves);
