@@ -261,6 +261,11 @@ void HintButton::Point(const std::string& action) {
         Log::Warning("hints: cannot show '" + action + "' in this level", this);
         shown_ = Shown::NoHint;
         Say("hint_unknown");
+        return;
+    }
+    // The hand's own line tells to walk: right for a tile, wrong for a push or a button.
+    if (verb != "tap" && verb != "camera" && hand->tapLabel) {
+        hand->tapLabel->SetActive(false);
     }
 }
 
