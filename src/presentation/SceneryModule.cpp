@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "presentation/Billboard.h"
+#include "presentation/ColorBlindPalette.h"
 #include "presentation/FX_TeleSet.h"
 #include "presentation/FX_TeleportExit.h"
 #include "presentation/FloatingBit.h"
@@ -72,6 +73,7 @@ void RegisterSceneryModule() {
     r.Register<FX_TeleportExit>();
     r.Register<FX_TeleSet>();
     r.Register<Screenshotter>();
+    r.Register<ColorBlindPalette>();
     StateDump::AddSection("scenery", DumpScenery);
 }
 

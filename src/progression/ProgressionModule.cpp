@@ -1,11 +1,13 @@
 #include "progression/ProgressionModule.h"
 
+#include "localization/LocalizationManager.h"
 #include "platform/debug/StateDump.h"
 #include "platform/device/Device.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/storage/Preferences.h"
 #include "progression/Biome.h"
 #include "progression/CollectibleDisplay.h"
+#include "progression/ControlsPanel.h"
 #include "progression/DraggDetector.h"
 #include "progression/EventTab.h"
 #include "progression/FillButtoneffect.h"
@@ -13,7 +15,6 @@
 #include "progression/FirstLevelScript.h"
 #include "progression/GameOverUI.h"
 #include "progression/Hyperlink.h"
-#include "progression/ControlsPanel.h"
 #include "progression/KeyBindingButton.h"
 #include "progression/Level.h"
 #include "progression/MainMenu.h"
@@ -26,8 +27,8 @@
 #include "progression/SettingsSlider.h"
 #include "progression/SettingsToggle.h"
 #include "progression/Skip.h"
-#include "progression/StoryManager.h"
 #include "progression/Stagename.h"
+#include "progression/StoryManager.h"
 #include "progression/StoryNode.h"
 #include "progression/UILineRenderer.h"
 #include "progression/UITab.h"
@@ -122,6 +123,8 @@ DumpValue SettingsSection() {
     }
     out["unlockAll"] = Level::unlockAll;
     out["fullScreen"] = Application::fullScreen();
+    // The language the labels speak: the stored choice, or the system's on a fresh installation.
+    out["LANGUAGE"] = LocalizationManager::GetCurrentLanguage();
     return out;
 }
 

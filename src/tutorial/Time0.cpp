@@ -91,7 +91,7 @@ void Time0::Animate() {
     });
     seq.AppendInterval(1.5f);
     if (orange) {
-        seq.Append(Tween::Move(orange->transform(), orangePos - Vec3(0.0f, 0.95f, 0.0f), 0.6f)
+        seq.Append(Tween::Move(orange->transform(), orangePos - Vec3(0.0f, kDrop, 0.0f), 0.6f)
                        .SetEase(Ease::InQuad));
     } else {
         seq.AppendInterval(0.6f);
@@ -125,6 +125,13 @@ void Time0::ApplyState(const RevertableState& state) {
     inAnimation = false;
     if (!s->alreadyUsed) {
         Reset();
+        return;
+    }
+    // A state from after the demonstration (a redo): it has been shown and the fruit lies on
+    // the plate, so it does not play again.
+    used = true;
+    if (orange) {
+        orange->transform().SetPosition(orangePos - Vec3(0.0f, kDrop, 0.0f));
     }
 }
 

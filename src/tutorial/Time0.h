@@ -1,7 +1,8 @@
 #pragma once
 // Hint of the first time-anchor level: the level shows the anchor by itself first (it places
 // the anchor, lowers `orange` and presses the plate that drives `mover`), then taps in place
-// until the player has rewound. Undoing to before the demonstration plays it again.
+// until the player has rewound. Undoing to before the demonstration plays it again; redoing to
+// after it does not.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -30,6 +31,7 @@ public:
     };
 
     static constexpr float kHintDelay = 9.0f;
+    static constexpr float kDrop = 0.95f; // how far the demonstration lowers `orange`
 
     float timeInScene = 0.0f;
     bool active = false;

@@ -37,6 +37,15 @@ protected:
         anchor_ = Teleportanchor::instance.get();
         ASSERT_TRUE(player_);
     }
+    // A scene of tests/abilities/scenes when there is one by that name, else the shipped level.
+    void LoadLevelOrScene(const std::string& name) {
+        if (std::filesystem::exists(std::filesystem::path(__FILE__).parent_path() / "scenes" /
+                                    (name + ".scene"))) {
+            Load(name);
+        } else {
+            LoadShipped(name);
+        }
+    }
     // Loads a shipped level of the build list as the game does.
     void LoadShipped(const std::string& name) {
         ASSERT_TRUE(SceneManager::LoadBuildList());

@@ -1,7 +1,7 @@
-// The time anchor on the shipped time levels: placing, previewing, cancelling and committing a
-// rewind, with the keyboard and the button's pointer handlers, the undo history around it, the
-// player left where it stands, and the faults of a preview that meets a walk, the menu, the
-// history keys, a lost ability or a restore.
+// The time anchor on the shipped time levels and the two-bridge scene: placing, previewing,
+// cancelling and committing a rewind, with the keyboard and the button's pointer handlers, the
+// undo history around it, the player left where it stands, and the faults of a preview that
+// meets a walk, the menu, the history keys, a lost ability or a restore.
 #include "abilities/TimeAnchor.h"
 #include "abilities/AbilityFixture.h"
 #include "abilities/PostProcessing.h"
@@ -22,7 +22,7 @@ namespace {
 class TimeAnchorTest : public AbilityTest {
 protected:
     void LoadLevel(const std::string& name) {
-        LoadShipped(name);
+        LoadLevelOrScene(name);
         if (::testing::Test::HasFatalFailure()) {
             return;
         }
@@ -48,10 +48,10 @@ protected:
         const RawImage* shot = TimeAnchorEffect::instance->screenshot.get();
         return cam && cam->isActiveAndEnabled() && shot && shot->isActiveAndEnabled();
     }
-    // Time_1 with the anchor placed at the start, the plate pressed (the far bridge sinks, the
-    // near one rises) and the player across on the middle tile.
+    // The two bridges with the anchor placed at the start, the plate pressed (the far bridge sinks,
+    // the near one rises) and the player across on the middle tile.
     void PlaceAndCross() {
-        LoadLevel("Time_1");
+        LoadLevel("TimeBridges");
         Press(Key::Q);
         Wait(1.5f);
         ASSERT_TRUE(time_->HasStoredState());
@@ -153,7 +153,7 @@ TEST_F(TimeAnchorTest, OneUndoAfterACommitReturnsToBeforeTheRewindWithTheAnchorS
 }
 
 TEST_F(TimeAnchorTest, WithNothingStoredPressingAndDraggingOffChangesNothing) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     const size_t undo = World::undoStack.size();
     Hold();
     time_->OnHoverExit();
@@ -216,7 +216,7 @@ TEST_F(TimeAnchorTest, ReleasingWithNoPreviewStartedRecovers) {
 }
 
 TEST_F(TimeAnchorTest, PressingWhileThePlayerMayNotMoveDoesNothing) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     InputManager::SetMode(InputManager::NO_PLAYER_MOVEMENT);
     Hold();
     Release();
@@ -225,7 +225,7 @@ TEST_F(TimeAnchorTest, PressingWhileThePlayerMayNotMoveDoesNothing) {
 }
 
 TEST_F(TimeAnchorTest, AStateOfAnotherKindIsRefused) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     time_->ApplyState(Movement::MovementState(1));
     EXPECT_THAT(log_.Texts(LogLevel::Error),
                 ::testing::ElementsAre(
@@ -236,7 +236,7 @@ TEST_F(TimeAnchorTest, AStateOfAnotherKindIsRefused) {
 // The faults of an open preview.
 
 TEST_F(TimeAnchorTest, APreviewStopsAWalkInItsTracks) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     Press(Key::Q);
     Wait(1.5f);
     Tap({0, 0, 1}); // towards the plate

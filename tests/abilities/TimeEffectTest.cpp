@@ -25,7 +25,7 @@ namespace {
 class TimeEffectTest : public AbilityTest {
 protected:
     void LoadLevel(const std::string& name) {
-        LoadShipped(name);
+        LoadLevelOrScene(name);
         if (::testing::Test::HasFatalFailure()) {
             return;
         }
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(TimeEffectTest, FlashThenControlBackThenTheFlight) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     const Vec3 target(300.0f, 100.0f, 0.0f);
     const Vec3 centre = shot_->transform().position();
     const float start = Time::time();
@@ -100,7 +100,7 @@ TEST_F(TimeEffectTest, FlashThenControlBackThenTheFlight) {
 }
 
 TEST_F(TimeEffectTest, HeldControlStaysWithTheCaller) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     TimeAnchor::instance->PlaceAnchor(true);
     Wait(2.0f);
     EXPECT_EQ(InputManager::GetMode(), InputManager::NO_INTERACTION);
@@ -108,7 +108,7 @@ TEST_F(TimeEffectTest, HeldControlStaysWithTheCaller) {
 }
 
 TEST_F(TimeEffectTest, AResizeMakesANewTextureAndOtherwiseItIsKept) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     TimeAnchorEffect::Play(Vec3(0.0f), false);
     const RenderTexture* first = shot_->renderTexture;
     ASSERT_TRUE(first);
@@ -129,7 +129,7 @@ TEST_F(TimeEffectTest, AResizeMakesANewTextureAndOtherwiseItIsKept) {
 }
 
 TEST_F(TimeEffectTest, InterruptedInFlightThePictureIsBackAndHidden) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     Camera* cam = TimeAnchorEffect::effectCam.get();
     ASSERT_TRUE(cam);
     const int ownMask = cam->cullingMask;
@@ -147,7 +147,7 @@ TEST_F(TimeEffectTest, InterruptedInFlightThePictureIsBackAndHidden) {
 }
 
 TEST_F(TimeEffectTest, TheBlendFollowsTheIntensity) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     PostProcessing* post = TimeAnchorEffect::post.get();
     ASSERT_TRUE(post);
     ASSERT_TRUE(post->shader);
@@ -164,7 +164,7 @@ TEST_F(TimeEffectTest, TheBlendFollowsTheIntensity) {
 // Frames go straight to the window unless a pass on a camera without a target wants the
 // screen's picture: the effect camera always draws into its own texture.
 TEST_F(TimeEffectTest, TheEffectNeverAsksForTheScreensPicture) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     const auto passesDrawIntoTextures = [] {
         for (const Camera* c : Camera::allCameras()) {
             if (ImagePass::Of(*c) && !c->targetTexture) {
@@ -192,7 +192,7 @@ TEST_F(TimeEffectTest, TheEffectNeverAsksForTheScreensPicture) {
 // Announcements, with the panel's authored duration 1 and delay 0.5.
 
 TEST_F(TimeEffectTest, ALearntAbilityShowsFadesInGrowsAndGoes) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     SkillInfo* info = SkillInfo::instance.get();
     ASSERT_TRUE(info);
     ASSERT_FLOAT_EQ(info->duration, 1.0f);
@@ -217,7 +217,7 @@ TEST_F(TimeEffectTest, ALearntAbilityShowsFadesInGrowsAndGoes) {
 }
 
 TEST_F(TimeEffectTest, ALossEndsWithTheIconDimUnderTheOpaqueOverlay) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     SkillInfo* info = SkillInfo::instance.get();
     Wait(2.0f);
     info->DeactivateTeleport();
@@ -235,7 +235,7 @@ TEST_F(TimeEffectTest, ALossEndsWithTheIconDimUnderTheOpaqueOverlay) {
 }
 
 TEST_F(TimeEffectTest, TheTimeLevelAnnouncesItsAbilityOnItsFirstFrame) {
-    LoadLevel("Time_1");
+    LoadLevel("TimeBridges");
     SkillInfo* info = SkillInfo::instance.get();
     ASSERT_TRUE(info && info->learnTimeOnStart);
     EXPECT_TRUE(info->container->activeSelf());

@@ -114,6 +114,19 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          true},
         // Sent across without the anchor, the stone leaves the player on the near shore.
         {"Both2_3", "tap 1 1 -1\ntap 1 1 0\ntap 1 1 -1\ntap 7 1 0", {1, 1, -1}, false},
+        // The anchor is used before the last push: the stone on the crossed-out plate takes it.
+        {"Both2_4",
+         "push 1 1 1 0 0 1\npush 1 1 2 0 0 1\npush 1 1 3 0 0 1\nanchor\ntap 3 0 0\nanchor\n"
+         "push 1 1 4 0 0 1\ntap -3 0 0",
+         {-3, 0, 0},
+         true},
+        // Pushed all the way first, the stone takes the anchor and the far plate strands the
+        // player.
+        {"Both2_4",
+         "anchor\npush 1 1 1 0 0 1\npush 1 1 2 0 0 1\npush 1 1 3 0 0 1\npush 1 1 4 0 0 1\n"
+         "tap 3 0 0\nanchor\ntap -3 0 0",
+         {3, 0, 0},
+         false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},

@@ -17,14 +17,13 @@ TEST(TimeLevels, PlayedToTheirGoalsOrNot) {
                               "tap 6 0 0\nwait 2\n" +
                               useByPointer + "tap 8 0 0\nwait 3\n";
     const Playthrough plays[] = {
-        // Without the anchor the plate swaps the bridges for good.
+        // The level shows the anchor first: it is placed, the fruit drops onto the plate and
+        // the bridges swap. Taps during the show go nowhere.
+        {"Time_1", "step 5\nwait 1\ntap 2 0 0\nwait 4\n", {0, 0, 0}, false},
+        // Without the rewind the far bridge stays down.
+        {"Time_1", "step 5\nwait 6\ntap 2 0 0\nwait 2\ntap 4 0 0\nwait 3\n", {2, 0, 0}, false},
         {"Time_1",
-         "step 5\ntap 0 0 1\nwait 3\ntap 2 0 0\nwait 2\ntap 4 0 0\nwait 3\n",
-         {2, 0, 0},
-         false},
-        {"Time_1",
-         "step 5\nkey press q\nwait 2\ntap 0 0 1\nwait 3\ntap 2 0 0\nwait 2\nkey press q\n"
-         "wait 1.5\ntap 4 0 0\nwait 3\n",
+         "step 5\nwait 6\ntap 2 0 0\nwait 2\nkey press q\nwait 1.5\ntap 4 0 0\nwait 3\n",
          {4, 0, 0},
          true},
         // The floor under the player goes back where it was, and the player drops to the goal.
@@ -65,8 +64,8 @@ TEST(TimeLevels, TheDumpTellsWhatTheAnchorHolds) {
     EXPECT_EQ(stored["abilities"]["teleport"]["interactable"], true);
 
     // Held down on the button: the preview is open.
-    const auto preview = Play("Time_1", std::string("step 5\nkey press q\nwait 2\npress ") +
-                                            kButton + "\nwait 0.5\n");
+    const auto preview =
+        Play("Time_1", std::string("step 5\nwait 6\npress ") + kButton + "\nwait 0.5\n");
     EXPECT_EQ(preview["abilities"]["time"]["previewing"], true);
     EXPECT_EQ(preview["input"]["modes"].back(), "UI_ONLY");
 

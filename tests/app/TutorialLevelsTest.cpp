@@ -21,10 +21,21 @@ TEST(TutorialLevels, PlayedToTheirGoalsOrNot) {
         // The bridge only comes when the plate is pressed.
         {"Tut_2", "step 5\ntap 5 0 0\nwait 3\n", {0, 0, 0}, false},
         {"Tut_2", "step 5\ntap 2 0 0\nwait 3\ntap 5 0 0\nwait 3\n", {5, 0, 0}, true},
-        // Tut_5's goal exists only from camera step 1.
+        // Tut_5's goal is in reach only from camera step 1, across the lift in the picture.
         {"Tut_5", "step 5\ntap 5 -1 -3\nwait 3\n", {0, 0, 0}, false},
         {"Tut_5", "step 5\nkey press d\nwait 1\ntap 5 -1 -3\nwait 3\n", {0, 0, 0}, false},
         {"Tut_5", "step 5\nkey press a\nwait 1\ntap 5 -1 -3\nwait 4\n", {5, -1, -3}, true},
+        // The plate calls the lift over to the start; from there too the goal is in reach
+        // only in the turned view.
+        {"Tut_5",
+         "step 5\ntap 0 0 1\nwait 3\ntap 3 0 0\nwait 2\ntap 5 -1 -3\nwait 4\n",
+         {3, 0, 0},
+         false},
+        {"Tut_5",
+         "step 5\ntap 0 0 1\nwait 3\ntap 3 0 0\nwait 2\nkey press a\nwait 1\ntap 5 -1 -3\n"
+         "wait 5\n",
+         {5, -1, -3},
+         true},
         {"Tut_3", "step 5\nkey press d\nwait 1\ntap 6 1 -2\nwait 4\n", {6, 1, -2}, true},
         {"Tut_4", "step 5\ntap 5 0 4\nwait 5\n", {5, 0, 4}, true},
     };

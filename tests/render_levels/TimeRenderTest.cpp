@@ -3,6 +3,7 @@
 // darker in the corners) and the commit's fade back to the plain picture. QV_RENDER_SHOTS names
 // a folder to keep the pictures in, to look at. Skips when no display can be opened.
 #include "abilities/TimeAnchor.h"
+#include "input/InputManager.h"
 #include "platform/debug/ScriptCommands.h"
 #include "platform/render/Camera.h"
 #include "render_levels/LevelWindowFixture.h"
@@ -50,30 +51,20 @@ TEST_F(TimeRenderTest, ThePreviewIsBlendedAndTheCommitFadesItOut) {
     if (IsSkipped()) {
         return;
     }
-    // The level's announcement is over before the first picture.
-    auto before = Frame("time_before.png", 130);
-    ASSERT_TRUE(before);
+    // The level's announcement and its demonstration are over: the anchor holds the far bridge
+    // up, the fruit has pressed the plate and the far bridge has sunk.
+    auto shown = Frame("time_shown.png", 420);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(time_->HasStoredState());
+    ASSERT_TRUE(InputManager::MayNavigate());
     // The far bridge's front face, which no figure covers, and the bottom left corner.
     const Vec3 bridge(3.0f, 0.0f, -0.5f);
     const Vec3 corner(6.0f, 6.0f, 0.0f);
-    const Color bridgeBefore = test::WindowTest::WorldPixel(*before, *cam_, bridge);
-    const Color cornerBefore = ScreenPixel(*before, corner);
+    const Color bridgeGone = test::WindowTest::WorldPixel(*shown, *cam_, bridge);
+    const Color cornerBefore = ScreenPixel(*shown, corner);
 
-    time_->PlaceAnchor(false);
-    auto flash = Frame("time_flash.png", 4);
-    ASSERT_TRUE(flash);
-    EXPECT_GT(Brightness(ScreenPixel(*flash, Vec3(480.0f, 300.0f, 0.0f))), 0.9f); // white
-    auto flight = Frame("time_flight.png", 55);
-    ASSERT_TRUE(flight);
-    Frame("time_placed.png", 60);
-
-    Tap("0", "0", "1");
-    Frame("time_plate.png", 200);
     Tap("2", "0", "0");
-    auto crossed = Frame("time_crossed.png", 90);
-    ASSERT_TRUE(crossed);
-    // The far bridge has sunk out of sight.
-    EXPECT_GT(ColourDifference(WorldPixel(*crossed, *cam_, bridge), bridgeBefore), 0.05f);
+    ASSERT_TRUE(Frame("time_crossed.png", 90));
 
     time_->OnHoverEnter();
     time_->OnPress();
@@ -82,24 +73,31 @@ TEST_F(TimeRenderTest, ThePreviewIsBlendedAndTheCommitFadesItOut) {
     ASSERT_TRUE(time_->previewing());
     const Color bridgePreview = WorldPixel(*preview, *cam_, bridge);
     const Color cornerPreview = ScreenPixel(*preview, corner);
-    // The bridge is back, washed of most of its colour; the corners are darker.
-    EXPECT_LT(Saturation(bridgePreview), 0.6f * Saturation(bridgeBefore));
-    EXPECT_NEAR(Brightness(bridgePreview), Brightness(bridgeBefore), 0.12f);
+    EXPECT_GT(ColourDifference(bridgePreview, bridgeGone), 0.05f); // the bridge is back
     EXPECT_LT(Brightness(cornerPreview), Brightness(cornerBefore) - 0.08f);
 
     time_->OnRelease();
     auto fading = Frame("time_fade.png", 15);
     ASSERT_TRUE(fading);
     const float midway = Saturation(WorldPixel(*fading, *cam_, bridge));
-    EXPECT_GT(midway, Saturation(bridgePreview) + 0.01f);
-    EXPECT_LT(midway, Saturation(bridgeBefore) - 0.01f);
 
     auto after = Frame("time_after.png", 40);
     ASSERT_TRUE(after);
-    // The plain picture of the rewound level: the bridge as it first was.
-    EXPECT_LT(ColourDifference(WorldPixel(*after, *cam_, bridge), bridgeBefore), 0.03f);
-    EXPECT_LT(ColourDifference(ScreenPixel(*after, corner), cornerBefore), 0.03f);
     EXPECT_FALSE(time_->committing());
+    // The plain picture of the rewound level: the bridge up in its own colours. The preview
+    // showed it washed of most of them, and the fade brings them back.
+    const Color bridgeUp = WorldPixel(*after, *cam_, bridge);
+    EXPECT_LT(Saturation(bridgePreview), 0.6f * Saturation(bridgeUp));
+    EXPECT_NEAR(Brightness(bridgePreview), Brightness(bridgeUp), 0.12f);
+    EXPECT_GT(midway, Saturation(bridgePreview) + 0.01f);
+    EXPECT_LT(midway, Saturation(bridgeUp) - 0.01f);
+    EXPECT_LT(ColourDifference(ScreenPixel(*after, corner), cornerBefore), 0.03f);
+
+    // A new anchor flashes white.
+    time_->PlaceAnchor(false);
+    auto flash = Frame("time_flash.png", 4);
+    ASSERT_TRUE(flash);
+    EXPECT_GT(Brightness(ScreenPixel(*flash, Vec3(480.0f, 300.0f, 0.0f))), 0.9f);
 }
 
 } // namespace

@@ -7,11 +7,15 @@
 #include "input/InputManager.h"
 #include "input/KeyBindings.h"
 #include "input/TargetIndicator.h"
+#include "localization/LanguageSelection.h"
+#include "localization/LocalizationManager.h"
 #include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
+#include "platform/device/Device.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Storage.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -25,8 +29,10 @@
 #include "progression/Skip.h"
 #include "progression/Stagename.h"
 #include "support/EngineFixture.h"
+#include "support/PageLayout.h"
 #include "support/TempDir.h"
 
+#include <SDL_hints.h>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -42,6 +48,9 @@ protected:
         Level::unlockAll = false;
         HoverIndicator::previewInteraction = false;
         TargetIndicator::moveConfirmation = false;
+        LocalizationManager::Reset();
+        SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "en_US");
+        Device::SetScreen(1280, 720, 96.0f); // the layout checks measure this screen
         RegisterModules();
         InstallSystems(engine());
     }
@@ -53,6 +62,8 @@ protected:
         Skip::skipEnabled = false;
         Stagename::isEnabled = false;
         EngineTest::TearDown();
+        LocalizationManager::Reset();
+        SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "en_US");
         Preferences::Reset();
     }
     void Start() {
@@ -70,6 +81,21 @@ protected:
             }
         }
         return nullptr;
+    }
+    Dropdown* Languages() {
+        auto* l = page_->gameObject()->GetComponentInChildren<LanguageSelection>(true);
+        return l ? l->dropdown.get() : nullptr;
+    }
+    std::string TextAt(const std::string& path) {
+        Transform* t = Menu::instance->transform().Find(path);
+        return t && t->gameObject()->GetComponent<Text>()
+                   ? t->gameObject()->GetComponent<Text>()->text
+                   : std::string("<none>");
+    }
+    // A new run of the game: the table is read again and the first level loads.
+    void Restart() {
+        LocalizationManager::Reset();
+        Start();
     }
     test::TempDir dir_;
     Settings* page_ = nullptr;
@@ -228,6 +254,100 @@ TEST_F(SettingsScenario, AKeyButtonTakesTheNextKeyAndKeepsItFromTheGame) {
     EXPECT_EQ(undo->keyText->text, "E");
     Menu::instance->FocusTab(Menu::Tab::Map);
     EXPECT_FALSE(controls->panel->activeSelf());
+}
+
+TEST_F(SettingsScenario, TheLanguageDropdownListsEveryLanguageInItsOwnName) {
+    Start();
+    Dropdown* d = Languages();
+    ASSERT_TRUE(d);
+    std::vector<std::string> names;
+    for (const auto& o : d->options) {
+        names.push_back(o.text);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"English", "Nederlands", "Français", "Deutsch", "Italiano",
+                                        "Polski", "Português (Brasil)", "Español", "Türkçe"}));
+    EXPECT_EQ(d->value(), 0);
+    EXPECT_EQ(d->captionText->text, "English");
+}
+
+TEST_F(SettingsScenario, PickingALanguageRelabelsEveryPageAtOnceAndLasts) {
+    Start();
+    Menu::instance->OpenMenu(Menu::Tab::Settings);
+    Dropdown* d = Languages();
+    ASSERT_TRUE(d);
+    d->SetValue(3); // as a click on "Deutsch" does
+    EXPECT_EQ(TextAt("Overlay/Pages/Settings/Title"), "Einstellungen");
+    EXPECT_EQ(TextAt("Overlay/Pages/Settings/Row_Music/Label"), "Musiklautstärke");
+    EXPECT_EQ(TextAt("Overlay/Pages/Settings/Row_Palette/Label"), "Farbenblind-Palette");
+    // Hidden pages too; the controls panel, closed until now, opens in German.
+    EXPECT_EQ(TextAt("Overlay/Pages/Credits/Title"), "Mitwirkende");
+    page_->GetComponent<ControlsPanel>()->Open();
+    EXPECT_EQ(TextAt("Overlay/Pages/Settings/Controls/Key_undo/Label"), "Rückgängig");
+    EXPECT_EQ(Preferences::GetString("LANGUAGE"), "de");
+    EXPECT_EQ(ToJson(StateDump::Build())["settings"]["LANGUAGE"], "de");
+
+    // The next start speaks German whatever the system says.
+    SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "fr_FR");
+    Restart();
+    EXPECT_EQ(TextAt("Overlay/Pages/Settings/Row_Music/Label"), "Musiklautstärke");
+    EXPECT_EQ(Languages()->value(), 3);
+    EXPECT_EQ(Languages()->captionText->text, "Deutsch");
+}
+
+TEST_F(SettingsScenario, AFreshInstallationSpeaksTheSystemLanguage) {
+    struct Case {
+        const char* locale;
+        int option;
+        const char* music;
+    };
+    const Case cases[] = {{"fr_FR", 2, "Volume de la musique"},
+                          {"pt_BR", 6, "Volume da música"},
+                          {"ja_JP", 0, "Music volume"}}; // not in the table: English
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        Preferences::DeleteAll();
+        SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, c.locale);
+        Restart();
+        EXPECT_EQ(TextAt("Overlay/Pages/Settings/Row_Music/Label"), c.music);
+        EXPECT_EQ(Languages()->value(), c.option);
+        EXPECT_FALSE(Preferences::HasKey("LANGUAGE")) << "only a choice is stored";
+    }
+}
+
+TEST_F(SettingsScenario, EveryLanguageFitsTheSettingsAndCreditsPages) {
+    // 16:9, 4:3 and a wide 2:1 screen.
+    const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}};
+    for (const auto& [width, height] : screens) {
+        Device::SetScreen(width, height, 96.0f);
+        Start();
+        for (const std::string& lang : LocalizationManager::GetLanguages()) {
+            SCOPED_TRACE(lang + " at " + std::to_string(width) + "x" + std::to_string(height));
+            LocalizationManager::SetLanguage(lang);
+            for (Menu::Tab tab : {Menu::Tab::Settings, Menu::Tab::Credits}) {
+                Menu::instance->OpenMenu(tab);
+                Step();
+                SceneObject* page = tab == Menu::Tab::Settings ? Menu::instance->settings.get()
+                                                               : Menu::instance->credits.get();
+                for (const std::string& fault : test::LayoutFaults(page, static_cast<float>(width),
+                                                                   static_cast<float>(height))) {
+                    ADD_FAILURE() << fault;
+                }
+                Menu::instance->CloseMenu();
+            }
+        }
+    }
+}
+
+TEST_F(SettingsScenario, ThePaletteToggleStoresItsChoiceOffByDefault) {
+    Start();
+    SettingsToggle* palette = ToggleFor("colorBlindPalette");
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(Preferences::GetInt("colorBlindPalette", -1), 0) << "written back at once";
+    palette->GetComponent<Toggle>()->SetIsOn(true);
+    EXPECT_EQ(Preferences::GetInt("colorBlindPalette", 0), 1);
+    Restart();
+    EXPECT_TRUE(ToggleFor("colorBlindPalette")->GetComponent<Toggle>()->isOn());
 }
 
 } // namespace

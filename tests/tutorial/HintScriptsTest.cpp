@@ -1,11 +1,13 @@
 #include "abilities/Teleportanchor.h"
 #include "camera/CameraRotation.h"
 #include "mechanics/Movement.h"
+#include "mechanics/TriggerPlate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "player/Player.h"
 #include "tutorial/Tutorial1.h"
 #include "tutorial/Tutorial5.h"
@@ -170,6 +172,60 @@ TEST_F(HintScriptsTest, PlatformHintFollowsTheStops) {
     EXPECT_FALSE(HintRunning());
     Wait(0.2f);
     EXPECT_TRUE(HintRunning());
+}
+
+// The platform level: its goal is out of reach until the view turns to step 1, where the lift
+// at the far ledge lines up with the start in the picture. The plate calls the lift over to the
+// start; 2 s after it set off the hand taps over it, and from there too only the turned view
+// reaches the goal. A second press sends it back and ends the hint.
+TEST_F(HintScriptsTest, PlatformLevelNeedsTheTurnAndPointsAtTheLift) {
+    LoadLevel("Tut_5");
+    Player* player = Player::instance.get();
+    Tile* goal = scene().Find("Level/Goal")->GetComponent<Tile>();
+    Movement* lift = scene().Find("Level/Lift")->GetComponent<Movement>();
+    Tile* liftTile = scene().Find("Level/Lift/Lift Tile")->GetComponent<Tile>();
+    TriggerPlate* plate = scene().Find("Level/Plate")->GetComponent<TriggerPlate>();
+    CameraRotation* view = CameraRotation::instance;
+    ASSERT_TRUE(player && goal && lift && liftTile && plate && view);
+    const auto turnTo = [&](int step) {
+        view->SetRotation(step);
+        Wait(2.0f);
+        ASSERT_TRUE(CameraRotation::IsIso()) << step;
+    };
+    const auto reachableAt = [&](int step) {
+        turnTo(step);
+        return player->FindPathTo(goal).has_value();
+    };
+    for (const int step : {0, -1, 2}) {
+        EXPECT_FALSE(reachableAt(step)) << step;
+    }
+    EXPECT_TRUE(reachableAt(1));
+    turnTo(0);
+
+    plate->OnPlayerEnter(); // the lift's stop changes as it sets off
+    Wait(1.9f);
+    EXPECT_FALSE(HintRunning());
+    Wait(0.2f);
+    ASSERT_TRUE(HintRunning());
+    EXPECT_EQ(Label(), "hint_tap");
+    const RectTransform* hand = TapIndicator::instance->GetComponent<RectTransform>();
+    const Vec3 over = Camera::main()->WorldToScreenPoint(liftTile->transform().position());
+    EXPECT_NEAR(hand->anchorMin.x * Device::screenWidth(), over.x, 1.0f);
+    EXPECT_NEAR(hand->anchorMin.y * Device::screenHeight(), over.y, 1.0f);
+    EXPECT_TRUE(player->FindPathTo(liftTile));
+    for (const int step : {0, -1, 2}) {
+        EXPECT_FALSE(reachableAt(step)) << step;
+    }
+    EXPECT_TRUE(reachableAt(1));
+    turnTo(0);
+
+    plate->OnPlayerExit();
+    plate->OnPlayerEnter();
+    Step();
+    EXPECT_FALSE(HintRunning());
+    Wait(lift->easeDuration + 0.1f);
+    EXPECT_FALSE(player->FindPathTo(liftTile));
+    EXPECT_TRUE(reachableAt(1));
 }
 
 // The first teleport level starts with the anchor on the start tile; the hint over the button

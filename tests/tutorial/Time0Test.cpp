@@ -12,27 +12,25 @@
 namespace qv::test {
 namespace {
 
-// The first time level with the demonstration added under its time button: the plate drives
-// both platforms, the tree stands in for the object the demonstration lowers.
+// The first time level as shipped: its demonstration sits under the time button, the plate on
+// the pillar drives both bridges and the fruit drops onto it.
 class Time0Test : public TutorialTest {
 protected:
     void SetUp() override {
         TutorialTest::SetUp();
         LoadLevel("Time_1");
-        ASSERT_TRUE(SceneLoader::Instantiate(scene(), "TapIndicator"));
         anchor_ = TimeAnchor::instance.get();
         ASSERT_TRUE(anchor_);
         near_ = scene().Find("Level/Near")->GetComponent<Movement>();
         far_ = scene().Find("Level/Far")->GetComponent<Movement>();
-        tree_ = scene().Find("Level/Tree");
-        treeStart_ = tree_->transform().position();
-        SceneObject* o = scene().CreateObject("Time0", &anchor_->transform());
-        o->SetActive(false);
-        time0_ = o->AddComponent<Time0>();
-        time0_->mover = {near_, far_};
-        time0_->button = scene().Find("Level/Plate")->GetComponent<TriggerPlate>();
-        time0_->orange = tree_;
-        o->SetActive(true);
+        orange_ = scene().Find("Level/Orange");
+        ASSERT_TRUE(orange_);
+        const std::vector<Time0*> scripts = engine().FindObjectsOfType<Time0>();
+        ASSERT_EQ(scripts.size(), 1u);
+        time0_ = scripts.front();
+        orangeStart_ = time0_->orangePos;
+        ASSERT_EQ(time0_->button.get(), scene().Find("Level/Plate")->GetComponent<TriggerPlate>());
+        ASSERT_EQ(time0_->orange.get(), orange_);
     }
     // Cells filled by the platform's tile now.
     static GridPos CellOf(Movement* m) {
@@ -42,8 +40,8 @@ protected:
     TimeAnchor* anchor_ = nullptr;
     Movement* near_ = nullptr;
     Movement* far_ = nullptr;
-    SceneObject* tree_ = nullptr;
-    Vec3 treeStart_{0.0f};
+    SceneObject* orange_ = nullptr;
+    Vec3 orangeStart_{0.0f};
     Time0* time0_ = nullptr;
 };
 
@@ -58,7 +56,7 @@ TEST_F(Time0Test, DemonstrationPlacesTheAnchorLowersAndPressesThenGivesControlBa
     EXPECT_TRUE(anchor_->HasStoredState());
     EXPECT_TRUE(time0_->used);
     Wait(2.2f);
-    EXPECT_NEAR(tree_->transform().position().y, treeStart_.y - 0.95f, 1e-4f);
+    EXPECT_NEAR(orange_->transform().position().y, orangeStart_.y - 0.95f, 1e-4f);
     EXPECT_FALSE(InputManager::MayNavigate());
     Wait(2.0f);
     EXPECT_FALSE(time0_->inAnimation);
@@ -81,7 +79,7 @@ TEST_F(Time0Test, UndoToBeforeTheAnchorReplaysTheDemonstration) {
     ASSERT_TRUE(World::CanUndo());
     World::Undo(); // to the snapshot the anchor's placement pushed
     EXPECT_FALSE(time0_->used);
-    EXPECT_EQ(tree_->transform().position(), treeStart_);
+    EXPECT_EQ(orange_->transform().position(), orangeStart_);
     EXPECT_EQ(near_->GetState(), 1);
     EXPECT_EQ(far_->GetState(), 1);
     Step();
@@ -94,16 +92,51 @@ TEST_F(Time0Test, UndoneAndRedoneStateRestoresAlreadyUsed) {
     EXPECT_TRUE(static_cast<const Time0::TutorialState&>(*used).alreadyUsed);
     time0_->ApplyState(Time0::TutorialState(false));
     EXPECT_FALSE(time0_->used);
-    time0_->ApplyState(*used);
-    EXPECT_FALSE(time0_->used); // a used state applied later does not undo the reset
+    time0_->ApplyState(*used); // shown after all: it does not play again
+    EXPECT_TRUE(time0_->used);
+    Step();
+    EXPECT_FALSE(time0_->inAnimation);
+    time0_->ApplyState(Time0::TutorialState(false));
     Step();
     EXPECT_TRUE(time0_->inAnimation);
     Wait(6.0f);
     // A state taken after the demonstration leaves everything where it is.
-    const Vec3 lowered = tree_->transform().position();
+    const Vec3 lowered = orange_->transform().position();
     time0_->ApplyState(*time0_->GetRevertableState());
     EXPECT_TRUE(time0_->used);
-    EXPECT_EQ(tree_->transform().position(), lowered);
+    EXPECT_EQ(orange_->transform().position(), lowered);
+}
+
+// Through the history: undone, the demonstration is to play again; redone at once, it counts as
+// shown, with the fruit on the plate and the anchor stored as the demonstration left them.
+TEST_F(Time0Test, DemonstrationUndoneAndRedoneInTheHistoryRestoresAlreadyUsed) {
+    Wait(6.0f);
+    ASSERT_TRUE(time0_->used);
+    const Vec3 lowered = orange_->transform().position();
+    ASSERT_NEAR(lowered.y, orangeStart_.y - 0.95f, 1e-4f);
+    World::Undo();
+    EXPECT_FALSE(
+        static_cast<const Time0::TutorialState&>(*time0_->GetRevertableState()).alreadyUsed);
+    EXPECT_EQ(orange_->transform().position(), orangeStart_);
+    ASSERT_TRUE(World::CanRedo());
+    World::Redo();
+    EXPECT_TRUE(
+        static_cast<const Time0::TutorialState&>(*time0_->GetRevertableState()).alreadyUsed);
+    EXPECT_EQ(orange_->transform().position(), lowered);
+    EXPECT_TRUE(anchor_->HasStoredState());
+    EXPECT_EQ(near_->GetState(), 0);
+    EXPECT_EQ(far_->GetState(), 0);
+    Wait(2.0f);
+    EXPECT_FALSE(time0_->inAnimation); // no second showing
+    EXPECT_TRUE(InputManager::MayNavigate());
+    EXPECT_TRUE(anchor_->HasStoredState());
+    // Undone again, it plays again.
+    World::Undo();
+    Step();
+    EXPECT_TRUE(time0_->inAnimation);
+    Wait(6.0f);
+    EXPECT_TRUE(time0_->used);
+    EXPECT_NEAR(orange_->transform().position().y, orangeStart_.y - 0.95f, 1e-4f);
 }
 
 // The platforms jump to their second stop from wherever they were: the cells of the first
