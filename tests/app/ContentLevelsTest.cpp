@@ -127,6 +127,18 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          "tap 3 0 0\nanchor\ntap -3 0 0",
          {3, 0, 0},
          false},
+        // The stone crosses the picture onto the plate below, the anchor waits below, the home
+        // plate sinks the crossing: the way down is the anchor.
+        {"Both2_5",
+         "push -1 1 0 1 0 0\ntap 1 -1 -1\nanchor\npush 0 1 0 1 0 0\npush 1 1 0 1 0 0\n"
+         "tap 1 0 1\nanchor\ntap 1 -1 -3",
+         {1, -1, -3},
+         true},
+        // The home plate without the anchor below leaves the player above.
+        {"Both2_5",
+         "push -1 1 0 1 0 0\npush 0 1 0 1 0 0\npush 1 1 0 1 0 0\ntap 1 0 1\ntap 1 -1 -3",
+         {1, 0, 1},
+         false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
