@@ -213,6 +213,68 @@ void RestoreButton(const ButtonLoss& b) {
     }
 }
 
+// A used lens's camera: the perspective, the rig backed off and the swing turned. Undo never
+// brings a lens back, so the checker puts the camera back itself.
+struct LensView {
+    Handle<PerspectiveCamTile> lens;
+    bool activated = false;
+    Quat swing{1, 0, 0, 0};
+};
+
+struct CameraView {
+    Handle<Camera> camera;
+    bool orthographic = true;
+    float fieldOfView = 0.0f;
+    Vec3 rig{0.0f};
+    std::vector<LensView> lenses;
+};
+
+CameraView SaveCameraView() {
+    CameraView v;
+    Camera* cam = Camera::main();
+    v.camera = cam;
+    if (cam) {
+        v.orthographic = cam->orthographic;
+        v.fieldOfView = cam->fieldOfView;
+        if (const Transform* rig = cam->transform().parent()) {
+            v.rig = rig->localPosition();
+        }
+    }
+    if (const Engine* e = Engine::current()) {
+        for (PerspectiveCamTile* t : e->FindObjectsOfType<PerspectiveCamTile>(true)) {
+            const SceneObject* swing = t->cameraParent.get();
+            v.lenses.push_back(
+                {t, t->activated, swing ? swing->transform().localRotation() : Quat(1, 0, 0, 0)});
+        }
+    }
+    return v;
+}
+
+void RestoreCameraView(const CameraView& v) {
+    for (const LensView& l : v.lenses) {
+        PerspectiveCamTile* t = l.lens.get();
+        if (!t) {
+            continue;
+        }
+        t->anim.Kill();
+        t->active = false;
+        t->activated = l.activated;
+        if (SceneObject* e = t->effect.get()) {
+            e->SetActive(!l.activated);
+        }
+        if (SceneObject* swing = t->cameraParent.get()) {
+            swing->transform().SetLocalRotation(l.swing);
+        }
+    }
+    if (Camera* cam = v.camera.get()) {
+        cam->orthographic = v.orthographic;
+        cam->fieldOfView = v.fieldOfView;
+        if (Transform* rig = cam->transform().parent()) {
+            rig->SetLocalPosition(v.rig);
+        }
+    }
+}
+
 bool GravityPress(const std::vector<std::string>& args, std::string& why) {
     Swap* s = GravityControl();
     if (!args.empty() || !s) {
@@ -331,6 +393,16 @@ void RegisterSolverContributions() {
                                    RestoreButton(timeButton);
                                });
                            }});
+    SolverRegistry::AddStatePart(
+        "lens", {[] {
+                     const Camera* cam = Camera::main();
+                     return cam && !cam->orthographic ? std::string("perspective")
+                                                      : std::string("orthographic");
+                 },
+                 [] {
+                     const CameraView view = SaveCameraView();
+                     return std::function<void()>([view] { RestoreCameraView(view); });
+                 }});
     SolverRegistry::AddStatePart(
         "camera", {[] {
                        const CameraRotation* c = CameraRotation::instance;

@@ -91,6 +91,31 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
         {"Tele_7", "tap 0 0 1\ntap 2 0 0\nanchor\ntap 0 0 1\nanchor\ntap 2 2 3", {2, 2, 3}, true},
         // Riding the hook is not possible: the plate holds the player while the crane moves.
         {"Tele_7", "tap 0 0 1\ntap 2 0 0\ntap 0 0 1\ntap 2 2 3", {0, 0, 1}, false},
+        // The plate turns the arm a quarter at a time; the rewind brings it round to the goal
+        // side while the player waits on the hub.
+        {"Time_4",
+         "time\ntap 1 0 0\ntap 0 0 0\ntap 1 0 0\ntap 3 0 0\ntime\ntap 5 0 0",
+         {5, 0, 0},
+         true},
+        // Without the anchor the arm stays on the near side of the hub.
+        {"Time_4", "tap 1 0 0\ntap 0 0 0\ntap 1 0 0\ntap 3 0 0\ntap 5 0 0", {3, 0, 0}, false},
+        // The plate raises the step that meets the lens only in the picture; the lens swaps
+        // the bridges and ends the picture, so the anchor brings the player home and the rewind
+        // swaps the bridges back under the middle island.
+        {"Both_2",
+         "tap 0 0 -1\nanchor\ntime\ntap 3 -1 1\nanchor\ntap 0 0 2\ntime\ntap 0 0 4",
+         {0, 0, 4},
+         true},
+        // Past the lens the step no longer meets the lens's pillar.
+        {"Both_2", "tap 0 0 -1\ntap 3 -1 1\ntap 0 0 0", {3, -1, 1}, false},
+        // The anchor set hanging under the slider rides it into the gap of the ceiling and
+        // brings the player back hanging there.
+        {"Both_3",
+         "tap 1 0 0\ngravity\nanchor\ngravity\ntap 0 0 1\nanchor\ntap 4 3 0\ngravity",
+         {4, 0, 0},
+         true},
+        // An anchor set upright brings the player home upright, under no ceiling.
+        {"Both_3", "anchor\ntap 0 0 1\nanchor\ntap 4 3 0", {0, 0, 0}, false},
         // The anchor set on the stone's top rides with the stone.
         {"Both2_1",
          "tap 2 0 0\nanchor\npush 2 0 0 0 0 1\npush 2 0 1 0 0 1\npush 2 0 2 0 0 1\nanchor\n"
@@ -114,6 +139,31 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          true},
         // Sent across without the anchor, the stone leaves the player on the near shore.
         {"Both2_3", "tap 1 1 -1\ntap 1 1 0\ntap 1 1 -1\ntap 7 1 0", {1, 1, -1}, false},
+        // The anchor is used before the last push: the stone on the crossed-out plate takes it.
+        {"Both2_4",
+         "push 1 1 1 0 0 1\npush 1 1 2 0 0 1\npush 1 1 3 0 0 1\nanchor\ntap 3 0 0\nanchor\n"
+         "push 1 1 4 0 0 1\ntap -3 0 0",
+         {-3, 0, 0},
+         true},
+        // Pushed all the way first, the stone takes the anchor and the far plate strands the
+        // player.
+        {"Both2_4",
+         "anchor\npush 1 1 1 0 0 1\npush 1 1 2 0 0 1\npush 1 1 3 0 0 1\npush 1 1 4 0 0 1\n"
+         "tap 3 0 0\nanchor\ntap -3 0 0",
+         {3, 0, 0},
+         false},
+        // The stone crosses the picture onto the plate below, the anchor waits below, the home
+        // plate sinks the crossing: the way down is the anchor.
+        {"Both2_5",
+         "push -1 1 0 1 0 0\ntap 1 -1 -1\nanchor\npush 0 1 0 1 0 0\npush 1 1 0 1 0 0\n"
+         "tap 1 0 1\nanchor\ntap 1 -1 -3",
+         {1, -1, -3},
+         true},
+        // The home plate without the anchor below leaves the player above.
+        {"Both2_5",
+         "push -1 1 0 1 0 0\npush 0 1 0 1 0 0\npush 1 1 0 1 0 0\ntap 1 0 1\ntap 1 -1 -3",
+         {1, 0, 1},
+         false},
         // Each plate cuts the way back: the anchor waits below for the climb to the ceiling
         // plate, and above the drop to the floor plate, and brings the figure home each time.
         {"Finale_1",

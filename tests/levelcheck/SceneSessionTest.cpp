@@ -65,6 +65,8 @@ TEST_F(LevelSearchScene, LevelsAreSolvedOrRefusedByTheGamesOwnRules) {
         {"StraightWalk", "StraightWalk: solved in 1 action: tap 2 0 0"},
         // The goal only looks adjacent to the start from camera step 0; the level opens at 1.
         {"CameraStep", "CameraStep: solved in 2 actions: camera -1, tap 2 -1 1"},
+        // The lens raises the bridge; a used lens's view comes back with its snapshot.
+        {"Lens", "Lens: solved in 2 actions: tap 1 0 0, tap 1 0 2"},
         // Nothing joins the two tiles from any of the four views.
         {"Island", "Island: UNSOLVABLE (explored 4 states)"},
         {"NoLevel", "NoLevel: skipped (no World and no Player)"},

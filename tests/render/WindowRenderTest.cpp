@@ -244,6 +244,47 @@ TEST_F(WindowRenderTest, UiDrawsOverCamerasWithTexturesAndClipping) {
     EXPECT_TRUE(Near(shot->GetPixel(325, 150), Color(1, 1, 0, 1)));
 }
 
+// A picture read from a file is held by the driver once drawn; its own copy is dropped and read
+// again from the file's bytes when asked for, and a picture changed after that keeps its copy.
+TEST_F(WindowRenderTest, PicturesFromFilesDropTheirPixelsOnceDrawn) {
+    IsoCamera();
+    Texture2D source(2, 1);
+    source.SetPixel(0, 0, Color(1, 0, 0, 1));
+    source.SetPixel(1, 0, Color(0, 0, 1, 1));
+    const std::string file = Storage::DataPath() + "/two.png";
+    std::string error;
+    ASSERT_TRUE(source.WritePNG(file, &error)) << error;
+    auto tex = Texture2D::Load(file);
+    ASSERT_TRUE(tex);
+    tex->filterMode = FilterMode::Point;
+    UiDrawList list;
+    const Vec2 lo(300, 100), hi(400, 200);
+    list.vertices = {{lo, {0, 0}, Color(1.0f)},
+                     {{hi.x, lo.y}, {1, 0}, Color(1.0f)},
+                     {hi, {1, 1}, Color(1.0f)},
+                     {{lo.x, hi.y}, {0, 1}, Color(1.0f)}};
+    list.indices = {0, 1, 2, 0, 2, 3};
+    list.commands.push_back({tex.get(), nullptr, 0, 6, false, Vec4(0.0f)});
+    UiDrawLists::Add(&list);
+
+    for (int frame = 0; frame < 2; ++frame) {
+        auto shot = Frame();
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(tex->pixelsHeld(), frame > 0) << "frame " << frame; // read below
+        EXPECT_TRUE(Near(shot->GetPixel(325, 150), Color(1, 0, 0, 1))) << "frame " << frame;
+        EXPECT_TRUE(Near(shot->GetPixel(375, 150), Color(0, 0, 1, 1))) << "frame " << frame;
+        EXPECT_EQ(tex->pixels(), source.pixels()); // read again from the file's bytes
+    }
+
+    tex->SetPixel(0, 0, Color(1, 1, 0, 1));
+    auto shot = Frame();
+    UiDrawLists::Remove(&list);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(tex->pixelsHeld());
+    EXPECT_TRUE(Near(shot->GetPixel(325, 150), Color(1, 1, 0, 1)));
+    EXPECT_EQ(tex->GetPixel(1, 0), Color(0, 0, 1, 1));
+}
+
 TEST_F(WindowRenderTest, SkyRunsFromBottomToTopColour) {
     SceneObject* o = scene().CreateObject("Camera");
     auto* cam = o->AddComponent<Camera>();

@@ -25,18 +25,17 @@ uint8_t ToByte(float f) {
 } // namespace
 
 Texture2D::Texture2D(int width, int height, Color fill) : width_(width), height_(height) {
-    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const uint8_t texel[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+    pixels_.resize(static_cast<size_t>(std::max(width, 0)) *
+                   static_cast<size_t>(std::max(height, 0)) * 4);
     for (size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = ToByte(fill.r);
-        pixels_[i + 1] = ToByte(fill.g);
-        pixels_[i + 2] = ToByte(fill.b);
-        pixels_[i + 3] = ToByte(fill.a);
+        std::memcpy(&pixels_[i], texel, 4);
     }
 }
 
 Texture2D::Texture2D(const Texture2D& o)
     : filterMode(o.filterMode), wrapMode(o.wrapMode), name(o.name), width_(o.width_),
-      height_(o.height_), pixels_(o.pixels_) {}
+      height_(o.height_), pixels_(o.pixels_), encoded_(o.encoded_), decoded_(o.decoded_) {}
 
 Texture2D& Texture2D::operator=(const Texture2D& o) {
     if (this != &o) {
@@ -46,6 +45,8 @@ Texture2D& Texture2D::operator=(const Texture2D& o) {
         width_ = o.width_;
         height_ = o.height_;
         pixels_ = o.pixels_;
+        encoded_ = o.encoded_;
+        decoded_ = o.decoded_;
         ++version_; // keeps our native texture, refilled on the next draw
     }
     return *this;
@@ -54,6 +55,10 @@ Texture2D& Texture2D::operator=(const Texture2D& o) {
 std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<uint8_t> out;
     if (width_ <= 0 || height_ <= 0) {
+        return out;
+    }
+    Decode();
+    if (pixels_.empty()) {
         return out;
     }
     // Our rows run bottom to top; PNG wants the top row first.
@@ -94,26 +99,54 @@ bool Texture2D::WritePNG(const std::string& path, std::string* error) const {
 }
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
-    int w = 0, h = 0, n = 0;
-    const FileRead file = FileRead::Whole(path, kMaxFileBytes);
+    FileRead file = FileRead::Whole(path, kMaxFileBytes);
     if (!file.ok()) {
         Log::Error("texture '" + path +
                    "' could not be read: " + (file.missing() ? "not found" : file.error));
         return nullptr;
     }
-    stbi_set_flip_vertically_on_load(1);
-    unsigned char* data =
-        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(file.text.data()),
-                              static_cast<int>(file.text.size()), &w, &h, &n, 4);
-    if (!data) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(file.text.data()),
+                               static_cast<int>(file.text.size()), &w, &h, &n) ||
+        w <= 0 || h <= 0) {
         Log::Error("texture '" + path + "' could not be read: " + stbi_failure_reason());
         return nullptr;
     }
-    auto t = std::make_shared<Texture2D>(w, h);
-    std::copy(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4, t->pixels_.begin());
-    stbi_image_free(data);
+    std::shared_ptr<Texture2D> t(new Texture2D());
+    t->width_ = w;
+    t->height_ = h;
+    t->encoded_ = std::make_shared<const std::string>(std::move(file.text));
+    t->decoded_ = false;
     t->name = path;
     return t;
+}
+
+void Texture2D::DecodeFile() const {
+    decoded_ = true;
+    if (!encoded_) {
+        return;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* data =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(encoded_->data()),
+                              static_cast<int>(encoded_->size()), &w, &h, &n, 4);
+    if (!data || w != width_ || h != height_) {
+        Log::Error("texture '" + name +
+                   "' could not be read: " + (data ? "its size changed" : stbi_failure_reason()));
+        stbi_image_free(data);
+        pixels_.clear(); // drawn blank
+        return;
+    }
+    pixels_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(data);
+}
+
+void Texture2D::ReleasePixels() const {
+    if (encoded_ && decoded_ && !pixels_.empty()) {
+        std::vector<uint8_t>().swap(pixels_);
+        decoded_ = false;
+    }
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromColor(Color c, int size) {
@@ -123,6 +156,10 @@ std::shared_ptr<Texture2D> Texture2D::FromColor(Color c, int size) {
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
+    Decode();
+    if (pixels_.empty()) {
+        return Color(0.0f);
+    }
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const size_t i =
@@ -134,6 +171,11 @@ Color Texture2D::GetPixel(int x, int y) const {
 void Texture2D::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
+    }
+    Decode();
+    encoded_.reset();
+    if (pixels_.empty()) {
+        pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
     }
     const size_t i =
         (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
@@ -147,6 +189,8 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 void Texture2D::Resize(int width, int height) {
     width_ = width;
     height_ = height;
+    encoded_.reset();
+    decoded_ = true;
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     ++version_;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // A texture kept on the CPU as RGBA8 pixels (rows bottom to top). The renderer backend uploads
-// it when its version changes; headless runs never upload.
+// it when its version changes; headless runs never upload. A picture read from a file keeps the
+// file's bytes and decodes them when its pixels are first asked for, and the backend drops the
+// decoded copy once it holds the picture itself: a picture costs no more than its file until it
+// is drawn or read, and no more than its file after its upload.
 #include "platform/core/Math.h"
 #include "platform/render/GpuRelease.h"
 
@@ -21,18 +24,29 @@ public:
     // Copies the pixels and settings; the copy gets its own native texture when drawn.
     Texture2D(const Texture2D& o);
     Texture2D& operator=(const Texture2D& o);
-    // Reads a PNG (or any stb_image format); null with a logged error naming the file.
+    // Reads a PNG's size (its pixels on first use); null with a logged error naming the file
+    // when it is missing or no PNG. A picture whose pixels turn out unreadable logs the same
+    // error on first use and draws blank.
     static std::shared_ptr<Texture2D> Load(const std::string& path);
     // A small texture of one colour.
     static std::shared_ptr<Texture2D> FromColor(Color c, int size = 4);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& pixels() const {
+        Decode();
+        return pixels_;
+    }
     std::vector<uint8_t>& MutablePixels() {
+        Decode();
+        encoded_.reset(); // changed: the file no longer holds these pixels
         ++version_;
         return pixels_;
     }
+    // Drops the decoded pixels of an unchanged picture read from a file (read again from the
+    // file's bytes when asked for); keeps any other texture's pixels.
+    void ReleasePixels() const;
+    bool pixelsHeld() const { return decoded_; }
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void Resize(int width, int height);
@@ -53,9 +67,20 @@ public:
     mutable uint32_t nativeOwner = 0; // backend generation that made nativeHandle
 
 private:
-    int width_;
-    int height_;
-    std::vector<uint8_t> pixels_;
+    Texture2D() = default;
+    void Decode() const {
+        if (!decoded_) {
+            DecodeFile();
+        }
+    }
+    void DecodeFile() const;
+
+    int width_ = 0;
+    int height_ = 0;
+    mutable std::vector<uint8_t> pixels_;
+    // The file's bytes while they still hold this texture's pixels.
+    std::shared_ptr<const std::string> encoded_;
+    mutable bool decoded_ = true;
     uint32_t version_ = 1;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/storage/Storage.h"
 #include "support/EngineFixture.h"
 
+#include <fstream>
 #include <stb/stb_image.h>
 
 namespace qv {
@@ -39,6 +40,80 @@ TEST(TextureTest, WritesAndReadsBackPngFiles) {
     auto back = Texture2D::Load(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->pixels(), t.pixels());
+}
+
+// A picture read from a file knows its size at once and decodes its pixels when first asked;
+// dropping them reads the same pixels again, a copy reads them too, and a changed picture keeps
+// its own.
+TEST(TextureTest, FilePicturesDecodeWhenFirstReadAndAgainWhenDropped) {
+    const std::string path = Storage::DataPath() + "/lazy.png";
+    Texture2D t(5, 3, Color(0.0f, 0.5f, 1.0f, 1.0f));
+    t.SetPixel(4, 2, Color(1.0f, 0.0f, 0.0f, 0.5f));
+    std::string error;
+    ASSERT_TRUE(t.WritePNG(path, &error)) << error;
+
+    auto back = Texture2D::Load(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 5);
+    EXPECT_EQ(back->height(), 3);
+    EXPECT_FALSE(back->pixelsHeld());
+    const Texture2D copyBeforeDecoding(*back);
+    EXPECT_EQ(back->GetPixel(4, 2), t.GetPixel(4, 2));
+    EXPECT_TRUE(back->pixelsHeld());
+    back->ReleasePixels();
+    EXPECT_FALSE(back->pixelsHeld());
+    EXPECT_EQ(back->pixels(), t.pixels());
+    EXPECT_EQ(copyBeforeDecoding.pixels(), t.pixels());
+    EXPECT_EQ(back->EncodeToPNG(), t.EncodeToPNG());
+
+    back->SetPixel(0, 0, Color(1.0f));
+    back->ReleasePixels(); // changed: the file no longer holds it
+    EXPECT_TRUE(back->pixelsHeld());
+    EXPECT_EQ(back->GetPixel(0, 0), Color(1.0f));
+
+    Texture2D made(2, 2);
+    made.ReleasePixels(); // not from a file: nothing to read it again from
+    EXPECT_TRUE(made.pixelsHeld());
+    EXPECT_EQ(made.pixels().size(), 16u);
+}
+
+// A file that is no picture fails at once; one whose header is sound but whose pixels are not is
+// reported, naming the file, once it is read, and then reads blank at its size.
+TEST(TextureTest, BrokenPictureFilesAreReportedByName) {
+    const std::string notPng = Storage::DataPath() + "/text.png";
+    {
+        std::ofstream out(notPng, std::ios::binary);
+        out << "no picture here";
+    }
+    LogCapture log;
+    EXPECT_FALSE(Texture2D::Load(notPng));
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(
+        log.Texts(LogLevel::Error)[0].rfind("texture '" + notPng + "' could not be read: ", 0), 0u);
+
+    Texture2D t(16, 16, Color(0.3f, 0.6f, 0.9f, 1.0f));
+    std::vector<uint8_t> png = t.EncodeToPNG();
+    ASSERT_GT(png.size(), 60u);
+    png.resize(png.size() - 20); // the image data cut short
+    const std::string cut = Storage::DataPath() + "/cut.png";
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+    }
+    log.Clear();
+    auto broken = Texture2D::Load(cut);
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->width(), 16);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    EXPECT_EQ(broken->GetPixel(3, 3), Color(0.0f));
+    EXPECT_TRUE(broken->pixels().empty());
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u); // once, however often it is read
+    EXPECT_EQ(log.Texts(LogLevel::Error)[0].rfind("texture '" + cut + "' could not be read: ", 0),
+              0u);
+    broken->SetPixel(1, 1, Color(1.0f)); // drawing on it still works, at its size
+    EXPECT_EQ(broken->pixels().size(), 16u * 16u * 4u);
+    EXPECT_EQ(broken->GetPixel(1, 1), Color(1.0f));
 }
 
 TEST(TextureTest, FailedWritesSayWhy) {

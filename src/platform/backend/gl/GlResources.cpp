@@ -236,6 +236,8 @@ GLuint GlResources::Texture(const Texture2D& t) {
                               static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) * 4;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sane ? t.width() : 1, sane ? t.height() : 1, 0,
                      GL_RGBA, GL_UNSIGNED_BYTE, sane ? t.pixels().data() : nullptr);
+        // The driver holds the picture now; one read from a file can be decoded again.
+        t.ReleasePixels();
     }
     return t.nativeHandle;
 }
