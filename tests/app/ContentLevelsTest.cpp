@@ -167,9 +167,9 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
         // Each plate cuts the way back: the anchor waits below for the climb to the ceiling
         // plate, and above the drop to the floor plate, and brings the figure home each time.
         {"Finale_1",
-         "tap 1 0 0\nanchor\ngravity\ntap 1 3 2\nanchor\ntap 4 0 0\nanchor\ntap 4 0 2\nanchor\n"
-         "gravity\ntap 6 3 0",
-         {6, 3, 0},
+         "tap 1 0 0\nanchor\ngravity\ntap 1 3 2\nanchor\ntap 3 0 0\nanchor\ntap 3 0 2\nanchor\n"
+         "gravity\ntap 5 3 0",
+         {5, 3, 0},
          true},
         // Without the anchor the ceiling plate strands the figure.
         {"Finale_1", "tap 1 0 0\ngravity\ntap 1 3 2\ntap 1 3 0", {1, 3, 2}, false},
