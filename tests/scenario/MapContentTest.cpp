@@ -15,6 +15,7 @@
 #include "scenario/MapChecks.h"
 #include "support/EngineFixture.h"
 #include "support/GameSceneFixture.h"
+#include "tracking/LevelStatistics.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -186,6 +187,18 @@ TEST_F(MapContent, TheFinaleOpensAtTheNinthCollectibleAndNotBefore) {
         f->UpdateState();
     }
     EXPECT_TRUE(firstOpen()) << "still locked with nine";
+}
+
+TEST_F(MapContent, EachRegionTakesLongerToSolveThanTheOneBefore) {
+    Map& map = FirstMap();
+    const auto nodes = test::ReadMap(map);
+    for (const auto& n : nodes) {
+        if (!n.story && !n.event && LevelStatistics::Par(n.name) < 0) {
+            GTEST_SKIP() << "no par for " << n.name
+                         << ": this build's checker found the par of a few levels only";
+        }
+    }
+    EXPECT_EQ(test::MediansRise(nodes, LevelStatistics::Par), Problems{});
 }
 
 // A small map with one fault of every kind; each rule finds its own.
