@@ -173,6 +173,18 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          true},
         // Without the anchor the ceiling plate strands the figure.
         {"Finale_1", "tap 1 0 0\ngravity\ntap 1 3 2\ntap 1 3 0", {1, 3, 2}, false},
+        // The ceiling plate calls the catwalk and sinks the bridge: the anchor set first keeps
+        // the bridge, the rewind brings it back once the catwalk has carried the figure over.
+        {"Finale_2",
+         "tap 0 0 1\ntime\ngravity\ngravity\ntap 1 0 0\ngravity\ntap 3 3 0\ntime\ngravity\n"
+         "tap 5 0 0\ngravity",
+         {5, 3, 0},
+         true},
+        // Without the rewind the bridge stays down.
+        {"Finale_2",
+         "tap 0 0 1\ngravity\ngravity\ntap 1 0 0\ngravity\ntap 3 3 0\ngravity\ntap 5 0 0",
+         {3, 0, 0},
+         false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
