@@ -5,12 +5,14 @@
 #include "app/SolverContributions.h"
 #include "audio/AudioModule.h"
 #include "camera/CameraModule.h"
+#include "hints/HintsModule.h"
 #include "input/InputManager.h"
 #include "input/InputModule.h"
 #include "input/MarkersModule.h"
 #include "localization/LocalizationModule.h"
 #include "mechanics/MechanicsModule.h"
 #include "platform/anim/AnimComponents.h"
+#include "platform/core/SceneObject.h"
 #include "platform/debug/StateDump.h"
 #include "platform/events/EventSystem.h"
 #include "platform/physics/Registration.h"
@@ -69,11 +71,14 @@ void RegisterModules() {
     RegisterSceneryModule();
     RegisterTutorialModule();
     RegisterSolverContributions();
+    RegisterHintsModule();
     // Scenes of the build list are levels: refuse one that lacks a level's parts.
     LevelRequirements::Install();
     StateDump::AddSection("overlay", [] {
-        const bool shown = GameOverUI::instance && GameOverUI::instance->shown();
-        return DumpValue{{"levelComplete", shown}};
+        const GameOverUI* ui = GameOverUI::instance.get();
+        const bool shown = ui && ui->shown();
+        const bool mark = shown && ui->noHintMark && ui->noHintMark->activeInHierarchy();
+        return DumpValue{{"levelComplete", shown}, {"noHintMark", mark}};
     });
 }
 

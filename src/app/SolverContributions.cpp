@@ -123,20 +123,6 @@ bool CameraStep(const std::vector<std::string>& args, std::string& why) {
     return true;
 }
 
-// The level's gravity control, when it has one that is switched on.
-Swap* GravityControl() {
-    const Engine* e = Engine::current();
-    if (!e) {
-        return nullptr;
-    }
-    for (Swap* s : e->FindObjectsOfType<Swap>()) {
-        if (s->isActiveAndEnabled()) {
-            return s;
-        }
-    }
-    return nullptr;
-}
-
 // The ability button's press: sets the anchor, or teleports to it, or picks it up.
 bool TeleportPress(const std::vector<std::string>& args, std::string& why) {
     Teleportanchor* a = Teleportanchor::instance.get();
@@ -276,7 +262,7 @@ void RestoreCameraView(const CameraView& v) {
 }
 
 bool GravityPress(const std::vector<std::string>& args, std::string& why) {
-    Swap* s = GravityControl();
+    Swap* s = Swap::Active();
     if (!args.empty() || !s) {
         why = "the level has no gravity control";
         return false;
@@ -321,8 +307,8 @@ void RegisterSolverContributions() {
                                    TimePress});
     SolverRegistry::AddActionKind({"gravity",
                                    [] {
-                                       return GravityControl() ? std::vector<std::string>{"gravity"}
-                                                               : std::vector<std::string>{};
+                                       return Swap::Active() ? std::vector<std::string>{"gravity"}
+                                                             : std::vector<std::string>{};
                                    },
                                    GravityPress});
     SolverRegistry::AddBusyProbe("teleport", [] {
@@ -335,12 +321,7 @@ void RegisterSolverContributions() {
         return TimeAnchorEffect::anim.IsActive() || (a && a->committing());
     });
     SolverRegistry::AddBusyProbe("perspective", [] {
-        const Engine* e = Engine::current();
-        if (!e) {
-            return false;
-        }
-        const auto tiles = e->FindObjectsOfType<PerspectiveCamTile>();
-        return std::any_of(tiles.begin(), tiles.end(),
+        return std::any_of(PerspectiveCamTile::all.begin(), PerspectiveCamTile::all.end(),
                            [](const PerspectiveCamTile* t) { return t->cutPending(); });
     });
     // A step, a hold on a tile, a fall or the wait after a death.

@@ -30,6 +30,7 @@ const std::vector<KeyBindings::Action>& KeyBindings::actions() {
         {"turn_left", Key::A},    {"turn_right", Key::D}, {"teleport", Key::W},
         {"time", Key::Q},         {"menu", Key::Escape},  {"cursor", Key::Space},
         {"confirm", Key::Return}, {"zoom_in", Key::Plus}, {"zoom_out", Key::Minus},
+        {"hint", Key::H},
     };
     return all;
 }
@@ -218,15 +219,15 @@ void KeyBindings::Apply() {
         }
     }
     Input::SetKeyMap(std::move(map));
-    // Controllers: shoulders turn the view, X and Y use the abilities, B and Back undo, Start
-    // opens the menu; A and the d-pad belong to the tile cursor and the menus.
+    // Controllers: shoulders turn the view, X and Y use the abilities, B undoes, Back asks for
+    // a hint, Start opens the menu; A and the d-pad belong to the tile cursor and the menus.
     Input::SetButtonKeys({
         {GamepadButton::LeftShoulder, Key::A},
         {GamepadButton::RightShoulder, Key::D},
         {GamepadButton::X, Key::W},
         {GamepadButton::Y, Key::Q},
         {GamepadButton::B, Key::E},
-        {GamepadButton::Back, Key::E},
+        {GamepadButton::Back, Key::H},
         {GamepadButton::Start, Key::Escape},
     });
 }

@@ -21,6 +21,7 @@ void PerspectiveCamTile::Reflect(FieldVisitor& v) {
 void PerspectiveCamTile::Awake() {
     Tile::Awake();
     World::AddRevertable(this);
+    all.push_back(this);
 }
 
 Camera* PerspectiveCamTile::MainCamera() {
@@ -101,6 +102,7 @@ void PerspectiveCamTile::OnDisable() {
 void PerspectiveCamTile::OnDestroy() {
     anim.Kill();
     cut_.Kill();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 std::shared_ptr<RevertableState> PerspectiveCamTile::GetRevertableState() {

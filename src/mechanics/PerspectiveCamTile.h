@@ -38,6 +38,8 @@ public:
     bool activated = false;
     float orthoSize = 1.0f; // projection scale of the orthographic view being replaced
     TweenSequence anim;
+    // Every live perspective tile, so a look at all of them each frame is cheap.
+    static inline std::vector<PerspectiveCamTile*> all;
 
     void Reflect(FieldVisitor& v) override;
 

@@ -10,6 +10,8 @@ class Swap : public Component {
 public:
     // Only while the player may move.
     void SwapGravity();
+    // The level's gravity control that is switched on; none when it has none.
+    static Swap* Active();
 
 protected:
     void Awake() override;

@@ -26,6 +26,7 @@ void GameOverUI::Reflect(FieldVisitor& v) {
     QV_FIELD(v, fadeDuration);
     QV_FIELD(v, btnContinue);
     QV_FIELD(v, statistics);
+    QV_FIELD(v, noHintMark);
 }
 
 void GameOverUI::Awake() {
@@ -64,6 +65,9 @@ void GameOverUI::Win() {
         fade.Append(Tween::Fade(symbol, colour, setColour, 0.0f, 0.0f));
         // Past 1 on purpose: the symbol looks whole well before the fade ends.
         fade.Append(Tween::Fade(symbol, colour, setColour, 2.5f, fadeDuration));
+    }
+    if (SceneObject* mark = noHintMark.get()) {
+        mark->SetActive(!(hintsUsed && hintsUsed()));
     }
     // At once, not after the fade: leaving during the fade keeps the solve.
     RecordSolve();

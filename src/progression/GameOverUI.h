@@ -7,6 +7,8 @@
 #include "platform/core/Handle.h"
 #include "platform/tween/TweenSequence.h"
 
+#include <functional>
+
 namespace qv {
 
 class Button;
@@ -22,7 +24,11 @@ public:
     float fadeDuration = 1.0f;    // seconds of the symbol's fade-in
     TweenSequence fade;
     Handle<Button> btnContinue;                // none: the first button below the overlay
+    Handle<SceneObject> noHintMark;            // shown for a solve without hints; optional
     static inline Handle<GameOverUI> instance; // set when created
+    // Whether the player asked for a hint in this play of the level; the hint button sets it.
+    // Unset, every solve counts as one without hints.
+    static inline std::function<bool()> hintsUsed;
 
     void Reflect(FieldVisitor& v) override;
 

@@ -49,9 +49,20 @@ public:
     struct Limits {
         int maxStates = 20000;
         bool replayOnly = false; // never restore saved positions
+        // Explores past the first win, so every position's way to the goal is known; the
+        // verdict and the solution stay those of the plain search.
+        bool wholeGraph = false;
     };
 
     enum class Verdict { Solved, Unsolvable, StateCap, NotALevel, LoadFailed };
+    // A position of the whole graph: how many actions it is from the goal (kDeadEnd when the
+    // goal cannot be reached from it without undo) and the first action of a shortest way on.
+    struct Position {
+        std::string key;
+        int distance = kDeadEnd;
+        std::string action;
+    };
+    static constexpr int kDeadEnd = -1;
     struct Result {
         Verdict verdict = Verdict::Unsolvable;
         std::vector<std::string> solution;
@@ -60,12 +71,18 @@ public:
         std::vector<std::string> notes;
         int notesLeftOut = 0;
         std::string error; // why the level did not load
+        // With wholeGraph: every position found, the start first; `complete` when the state cap
+        // did not cut the graph short.
+        std::vector<Position> positions;
+        bool complete = false;
+        int deadEnds() const;
     };
     static constexpr int kMaxNotes = 20;
 
     LevelSearch() = default;
     explicit LevelSearch(Limits limits) : limits_(limits) {}
     Result Run(Session& session) const;
+    const Limits& limits() const { return limits_; }
 
     // One line: "NAME: solved in 3 actions: tap 2 0 0, camera +1, tap 4 1 2",
     // "NAME: UNSOLVABLE (explored 123 states)", "NAME: failed to load", ...
@@ -81,7 +98,10 @@ private:
         std::string action;
         std::string key;
         std::shared_ptr<Session::Saved> saved;
+        // With wholeGraph: where each action leads (kWon for the goal), in action order.
+        std::vector<std::pair<int, std::string>> edges;
     };
+    static constexpr int kWon = -2;
     class Search;
 
     Limits limits_;

@@ -76,6 +76,10 @@ std::string Tracking::ToJson(const Ratings& r) {
             ordered_json{{"level", x.level},     {"time", x.time},   {"difficulty", x.difficulty},
                          {"quality", x.quality}, {"steps", x.steps}, {"solved", x.solved},
                          {"note", x.note}};
+        // Records of players who never asked for a hint keep their stored form.
+        if (x.hints != 0) {
+            j[code]["hints"] = x.hints;
+        }
     }
     return j.dump();
 }
@@ -104,6 +108,7 @@ Tracking::Ratings Tracking::FromJson(const std::string& text, const std::string&
         Field(rec, "steps", r.steps, key, code, bad);
         Field(rec, "solved", r.solved, key, code, bad);
         Field(rec, "note", r.note, key, code, bad);
+        Field(rec, "hints", r.hints, key, code, bad);
         out[code] = r;
     }
     if (bad) {
@@ -217,6 +222,13 @@ void Tracking::IncreaseStepCounter() {
     LevelRating& r = Current();
     if (r.solved == 0) {
         ++r.steps;
+    }
+}
+
+void Tracking::IncreaseHintCounter() {
+    LevelRating& r = Current();
+    if (r.solved == 0) {
+        ++r.hints;
     }
 }
 

@@ -27,6 +27,7 @@ public:
         unsigned steps = 0; // while unsolved
         unsigned solved = 0;
         std::string note;
+        unsigned hints = 0; // hints asked for while unsolved; stored only when not 0
     };
     // Kept for log capture; never filled.
     struct ErrorMsg {
@@ -49,6 +50,8 @@ public:
     void SetLevel(const std::string& code);
     void IncreaseStepCounter();
     void IncreaseSolvedCounter();
+    // One more hint asked for on the current record unless it is solved.
+    void IncreaseHintCounter();
     void RateQuality(int q);
     void RateDifficulty(int d);
     void SetNote(const std::string& note);

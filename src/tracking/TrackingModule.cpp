@@ -21,7 +21,7 @@ void RegisterTrackingModule() {
                 j["record"] = {
                     {"level", r.level},     {"time", r.time},   {"difficulty", r.difficulty},
                     {"quality", r.quality}, {"steps", r.steps}, {"solved", r.solved},
-                    {"note", r.note}};
+                    {"note", r.note},       {"hints", r.hints}};
             }
         }
         return j;

@@ -85,6 +85,11 @@ void TapIndicator::IndicateTap() {
     StartTapLoop(nullptr);
 }
 
+void TapIndicator::IndicateTapAt(Vec2 screenPoint) {
+    StartTapLoop(nullptr);
+    MoveTo(screenPoint);
+}
+
 void TapIndicator::StartTapLoop(SceneObject* follow) {
     seq.Kill();
     None();
@@ -117,10 +122,18 @@ Vec2 TapIndicator::SwipeEnd(int w, int h) {
 }
 
 void TapIndicator::IndicateSwipeRight() {
+    const int w = Device::screenWidth(), h = Device::screenHeight();
+    StartSwipeLoop(SwipeStart(w, h), SwipeEnd(w, h));
+}
+
+void TapIndicator::IndicateSwipeLeft() {
+    const int w = Device::screenWidth(), h = Device::screenHeight();
+    StartSwipeLoop(SwipeEnd(w, h), SwipeStart(w, h));
+}
+
+void TapIndicator::StartSwipeLoop(Vec2 start, Vec2 end) {
     seq.Kill();
     None();
-    const int w = Device::screenWidth(), h = Device::screenHeight();
-    const Vec2 start = SwipeStart(w, h), end = SwipeEnd(w, h);
     ShowLabel(swipeLabel.get());
     seq = Tween::Sequence();
     seq.AppendCallback([this, start] {

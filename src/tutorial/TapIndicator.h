@@ -1,6 +1,7 @@
 #pragma once
 // The hand that shows the player what to do: a lifted and a touching hand on a screen-space
-// overlay, looping a tap over an object, a tap in place or a swipe to the right.
+// overlay, looping a tap over an object, at a screen point or in place, or a swipe to either
+// side.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -26,7 +27,11 @@ public:
 
     void IndicateTap(SceneObject* t);
     void IndicateTap();
+    // A tap on a screen point (pixels, origin bottom left), such as a button's centre.
+    void IndicateTapAt(Vec2 screenPoint);
     void IndicateSwipeRight();
+    // The same swipe from right to left.
+    void IndicateSwipeLeft();
     void Stop();
     void Tap();
     void NoTap();
@@ -46,6 +51,7 @@ private:
     void MoveTo(Vec2 screenPoint);
     void ShowLabel(SceneObject* label);
     void StartTapLoop(SceneObject* follow);
+    void StartSwipeLoop(Vec2 start, Vec2 end);
 
     Vec2 point_{0.0f};
 };

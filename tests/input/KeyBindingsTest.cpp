@@ -131,7 +131,7 @@ TEST_F(KeyBindingsTest, ControllerButtonsStandForTheActionsKeys) {
         {GamepadButton::X, Key::W},
         {GamepadButton::Y, Key::Q},
         {GamepadButton::B, Key::E},
-        {GamepadButton::Back, Key::E},
+        {GamepadButton::Back, Key::H},
         {GamepadButton::Start, Key::Escape},
     };
     // Remapped keys do not change what a button means.

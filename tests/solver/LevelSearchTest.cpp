@@ -29,6 +29,8 @@ public:
     // Faults of a game's undo: a restore that refunds the one doubling, or lands one off.
     bool restoreRefundsDouble = false;
     bool restoreOffByOne = false;
+    int badSnapshotOf = 0; // restoring this value's snapshot lands one off
+
     // A level that starts somewhere else each time.
     bool drifts = false;
     Start startAs = Start::Ready;
@@ -78,7 +80,7 @@ public:
     }
     bool Restore(const Session::Saved& saved) override {
         const auto& s = static_cast<const Saved&>(saved);
-        value = s.value + (restoreOffByOne ? 1 : 0);
+        value = s.value + (restoreOffByOne || s.value == badSnapshotOf ? 1 : 0);
         doubled = restoreRefundsDouble ? false : s.doubled;
         return true;
     }
@@ -131,8 +133,8 @@ TEST(LevelSearch, PositionsAreReachedByRestoringWhenTheSessionCanSave) {
         s->goal = 20;
         ASSERT_EQ(LevelSearch().Run(*s).verdict, Verdict::Solved);
     }
-    // The first look, the search's own start and the replay of the solution.
-    EXPECT_EQ(saving.restarts, 3);
+    // The first look, which the search starts from, and the replay of the solution.
+    EXPECT_EQ(saving.restarts, 2);
     EXPECT_GT(replaying.restarts, 10);
 }
 
@@ -230,6 +232,89 @@ TEST(LevelSearch, StartFailuresAreVerdicts) {
         EXPECT_EQ(r.verdict, verdict);
         EXPECT_EQ(r.error, "cannot start");
     }
+}
+
+// From 1 towards 6 under a ceiling of 9: 8 (by 4 * 2) and 9 lead nowhere but up, so they are
+// dead ends; the won 6 is no position of its own.
+TEST(LevelSearch, TheWholeGraphGivesEveryPositionItsDistanceAndFirstAction) {
+    struct Expected {
+        const char* key;
+        int distance;
+        const char* action;
+    };
+    const Expected expected[] = {
+        {"1", 3, "+1"},
+        {"2", 2, "+1"},
+        {"3", 1, "*2"},
+        {"4", 2, "+1"},
+        {"5", 1, "+1"},
+        {"8", LevelSearch::kDeadEnd, ""},
+        {"9", LevelSearch::kDeadEnd, ""},
+    };
+    for (const bool replayOnly : {false, true}) {
+        CounterSession plain;
+        plain.goal = 6;
+        plain.ceiling = 9;
+        CounterSession whole = plain;
+        LevelSearch::Limits limits;
+        limits.replayOnly = replayOnly;
+        const LevelSearch::Result first = LevelSearch(limits).Run(plain);
+        limits.wholeGraph = true;
+        const LevelSearch::Result r = LevelSearch(limits).Run(whole);
+        // Exploring on changes neither the verdict nor the solution.
+        EXPECT_EQ(r.verdict, first.verdict);
+        EXPECT_EQ(r.solution, first.solution);
+        EXPECT_EQ(r.solution, (std::vector<std::string>{"+1", "+1", "*2"}));
+        EXPECT_TRUE(first.positions.empty());
+        EXPECT_TRUE(r.complete);
+        ASSERT_EQ(r.positions.size(), std::size(expected)) << "replay " << replayOnly;
+        for (size_t i = 0; i < r.positions.size(); ++i) {
+            EXPECT_EQ(r.positions[i].key, expected[i].key);
+            EXPECT_EQ(r.positions[i].distance, expected[i].distance) << expected[i].key;
+            EXPECT_EQ(r.positions[i].action, expected[i].action) << expected[i].key;
+        }
+        EXPECT_EQ(r.deadEnds(), 2);
+    }
+}
+
+TEST(LevelSearch, AWholeGraphCutByTheCapStillProvesTheLevelButIsNotComplete) {
+    CounterSession s;
+    s.goal = 3;
+    s.ceiling = 1000;
+    LevelSearch::Limits limits;
+    limits.wholeGraph = true;
+    limits.maxStates = 30;
+    const LevelSearch::Result r = LevelSearch(limits).Run(s);
+    EXPECT_EQ(r.verdict, Verdict::Solved);
+    EXPECT_EQ(r.solution, (std::vector<std::string>{"+1", "+1"}));
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.positions.size(), 30u);
+}
+
+TEST(LevelSearch, AWonStartIsAWholeGraphOfOnePositionAtDistanceZero) {
+    CounterSession s;
+    s.start = 5;
+    s.goal = 5;
+    LevelSearch::Limits limits;
+    limits.wholeGraph = true;
+    const LevelSearch::Result r = LevelSearch(limits).Run(s);
+    ASSERT_EQ(r.positions.size(), 1u);
+    EXPECT_EQ(r.positions[0].distance, 0);
+    EXPECT_TRUE(r.complete);
+}
+
+// A position whose own snapshot does not hold is reached by replaying its path from the
+// start's snapshot; the search goes on restoring.
+TEST(LevelSearch, ABadSnapshotIsReplayedFromTheStartsSnapshot) {
+    CounterSession s;
+    s.goal = 20;
+    s.badSnapshotOf = 4;
+    const LevelSearch::Result r = LevelSearch().Run(s);
+    EXPECT_EQ(r.verdict, Verdict::Solved);
+    EXPECT_EQ(r.solution, (std::vector<std::string>{"+1", "*2", "+1", "*2", "*2"}));
+    EXPECT_TRUE(HasNoteContaining(r, "did not give that position back; reaching it by replay"));
+    // The first look and the replay of the solution: no start of its own for the bad one.
+    EXPECT_EQ(s.restarts, 2);
 }
 
 TEST(LevelSearch, SummaryLines) {

@@ -7,10 +7,12 @@
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/Storage.h"
+#include "solver/HintTable.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -28,13 +30,20 @@ const char* kUsage =
     "  --needs VERB     the levels must be unsolvable without actions of this kind\n"
     "                   (an ability such as 'teleport'); checked by a second search\n"
     "  --par FILE       write each solved level's shortest solution length (its par) to FILE\n"
-    "                   as JSON; the exit status then says only whether FILE was written\n";
+    "                   as JSON; the exit status then says only whether FILE was written\n"
+    "  --stats FILE     explore every position of each level and write per level its shortest\n"
+    "                   solution, its length, the number of positions and of dead ends (from\n"
+    "                   which the goal cannot be reached without undo) to FILE as JSON\n"
+    "  --hints DIR      explore every position of each level and write DIR/NAME.json: each\n"
+    "                   position's distance to the goal and the first action of a shortest way\n";
 
 struct Args {
     std::string assets;
     std::vector<std::string> levels;
     std::vector<std::string> needs;
     std::string par;
+    std::string stats;
+    std::string hints;
     LevelSearch::Limits limits;
     bool help = false;
 };
@@ -68,6 +77,16 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
             if (!value(a.par)) {
                 return false;
             }
+        } else if (opt == "--stats") {
+            if (!value(a.stats)) {
+                return false;
+            }
+            a.limits.wholeGraph = true;
+        } else if (opt == "--hints") {
+            if (!value(a.hints)) {
+                return false;
+            }
+            a.limits.wholeGraph = true;
         } else if (opt == "--needs") {
             if (!value(v)) {
                 return false;
@@ -125,13 +144,8 @@ void PrintIndented(const std::string& text) {
     }
 }
 
-// The par file: {"Tut_1": 1, ...}, written whole or not at all.
-bool WritePar(const std::string& file, const std::vector<std::pair<std::string, int>>& par) {
-    std::string text = "{";
-    for (size_t i = 0; i < par.size(); ++i) {
-        text += (i ? ",\n \"" : "\n \"") + par[i].first + "\": " + std::to_string(par[i].second);
-    }
-    text += "\n}\n";
+// Written whole or not at all: a temporary file beside it, renamed over it.
+bool WriteWhole(const std::string& file, const std::string& text) {
     const std::filesystem::path target(file);
     std::error_code ec;
     if (target.has_parent_path()) {
@@ -155,11 +169,45 @@ bool WritePar(const std::string& file, const std::vector<std::pair<std::string, 
     return true;
 }
 
+// The par file: {"Tut_1": 1, ...}.
+bool WritePar(const std::string& file, const std::vector<std::pair<std::string, int>>& par) {
+    std::string text = "{";
+    for (size_t i = 0; i < par.size(); ++i) {
+        text += (i ? ",\n \"" : "\n \"") + par[i].first + "\": " + std::to_string(par[i].second);
+    }
+    text += "\n}\n";
+    return WriteWhole(file, text);
+}
+
+// What the whole-graph search found of one level, for the statistics file.
+struct LevelStats {
+    std::string name;
+    std::vector<std::string> solution;
+    int positions = 0;
+    int deadEnds = 0;
+    bool complete = false; // every position explored (the state cap did not cut it short)
+};
+
+// {"Tut_1": {"solution": [...], "length": 1, "positions": 3, "deadEnds": 0, "complete": true}}
+bool WriteStats(const std::string& file, const std::vector<LevelStats>& levels) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const LevelStats& l : levels) {
+        nlohmann::ordered_json entry;
+        entry["solution"] = l.solution;
+        entry["length"] = l.solution.size();
+        entry["positions"] = l.positions;
+        entry["deadEnds"] = l.deadEnds;
+        entry["complete"] = l.complete;
+        out[l.name] = std::move(entry);
+    }
+    return WriteWhole(file, out.dump(1) + "\n");
+}
+
 // Searches the level and prints the verdict; true when the level may ship.
-bool CheckLevel(const LevelSearch& search, int index, const std::string& name, bool& solved,
-                int& actions) {
+bool CheckLevel(const LevelSearch& search, int index, const std::string& name,
+                LevelSearch::Result& r) {
     SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
-    const LevelSearch::Result r = search.Run(session);
+    r = search.Run(session);
     std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
     if (r.verdict == LevelSearch::Verdict::LoadFailed) {
         PrintIndented(r.error);
@@ -173,9 +221,11 @@ bool CheckLevel(const LevelSearch& search, int index, const std::string& name, b
     for (const std::string& e : session.gameErrors()) {
         std::printf("    the game logged: %s\n", e.c_str());
     }
+    if (search.limits().wholeGraph && r.verdict == LevelSearch::Verdict::Solved) {
+        std::printf("    %s %d positions, %d dead ends\n", r.complete ? "all" : "cut short at",
+                    static_cast<int>(r.positions.size()), r.deadEnds());
+    }
     std::fflush(stdout);
-    solved = r.verdict == LevelSearch::Verdict::Solved;
-    actions = static_cast<int>(r.solution.size());
     return LevelSearch::Passes(r);
 }
 
@@ -235,24 +285,53 @@ int Check(const Args& a) {
         }
     }
 
+    if (!a.hints.empty()) {
+        // Tables of levels left out of this run, or cut short now, must not outlive it.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(a.hints, ec)) {
+            if (entry.path().extension() == ".json") {
+                std::filesystem::remove(entry.path(), ec);
+            }
+        }
+    }
     const LevelSearch search(a.limits);
+    // The second search needs no more than the plain verdict.
+    LevelSearch::Limits needsLimits = a.limits;
+    needsLimits.wholeGraph = false;
+    const LevelSearch needsSearch(needsLimits);
     std::vector<std::pair<std::string, int>> par;
+    std::vector<LevelStats> stats;
+    bool written = true;
     for (const int index : indices) {
         const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
-        bool solved = false;
-        int actions = 0;
-        allPass = CheckLevel(search, index, name, solved, actions) && allPass;
+        LevelSearch::Result r;
+        allPass = CheckLevel(search, index, name, r) && allPass;
+        const bool solved = r.verdict == LevelSearch::Verdict::Solved;
         if (solved) {
-            par.emplace_back(name, actions);
+            par.emplace_back(name, static_cast<int>(r.solution.size()));
+            stats.push_back(
+                {name, r.solution, static_cast<int>(r.positions.size()), r.deadEnds(), r.complete});
+        }
+        // Only a whole graph gives every position's way on; a cut one leaves the level without.
+        if (solved && r.complete && !a.hints.empty() && !HintTable::FileFor(name).empty()) {
+            written =
+                WriteWhole(a.hints + "/" + name + ".json", HintTable::Text(name, r.positions)) &&
+                written;
         }
         // A second session only once the first is gone: each owns the game's clock.
         if (solved && !a.needs.empty()) {
-            allPass = NeededEverywhere(search, index, name, a.needs) && allPass;
+            allPass = NeededEverywhere(needsSearch, index, name, a.needs) && allPass;
         }
     }
+    if (!a.stats.empty()) {
+        written = WriteStats(a.stats, stats) && written;
+    }
     if (!a.par.empty()) {
+        written = WritePar(a.par, par) && written;
+    }
+    if (!a.par.empty() || !a.stats.empty() || !a.hints.empty()) {
         // At build time a level still being made must not stop the build; CI checks them all.
-        return WritePar(a.par, par) ? 0 : 1;
+        return written ? 0 : 1;
     }
     return allPass ? 0 : 1;
 }
