@@ -2,6 +2,7 @@
 
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/Image.h"
+#include "progression/BindClick.h"
 #include "progression/FinaleLock.h"
 #include "progression/Menu.h"
 #include "progression/StoryManager.h"
@@ -16,6 +17,10 @@ void CollectibleDisplay::Reflect(FieldVisitor& v) {
     QV_FIELD(v, fullImg);
     QV_FIELD(v, index);
     QV_FIELD(v, fl);
+}
+
+void CollectibleDisplay::Awake() {
+    BindClick(GetComponent<Button>(), this, &CollectibleDisplay::GoToCorrespondingPanel);
 }
 
 void CollectibleDisplay::SetCollectiblesDisplayed(int n) {

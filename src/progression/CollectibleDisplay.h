@@ -1,6 +1,7 @@
 #pragma once
 // One collectible group on the map: three shards that light up as the player earns them, and
-// a picture shown once the group is full, which unlocks the group's story panel.
+// a picture shown once the group is full, which unlocks the group's story panel. A click on the
+// group shows that panel.
 #include "platform/core/Component.h"
 
 #include <vector>
@@ -25,6 +26,9 @@ public:
     // Shows the group's story panel once it is unlocked (bound to the display).
     void GoToCorrespondingPanel();
     int displayed() const { return displayed_; }
+
+protected:
+    void Awake() override;
 
 private:
     int displayed_ = 0;

@@ -1,8 +1,11 @@
 #include "progression/ProgressionModule.h"
 
 #include "localization/LocalizationManager.h"
+#include "platform/debug/ScriptCommands.h"
 #include "platform/debug/StateDump.h"
 #include "platform/device/Device.h"
+#include "platform/events/ExecuteEvents.h"
+#include "platform/input/PointerEvents.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "platform/storage/Preferences.h"
 #include "progression/Biome.h"
@@ -128,6 +131,32 @@ DumpValue SettingsSection() {
     return out;
 }
 
+// "node NAME": a click on the map node of that scene name where it shows on the screen, as
+// a player clicks it on the open map page.
+bool ClickNode(const std::vector<std::string>& args, std::string& error) {
+    if (args.size() != 1) {
+        error = "'node' needs the scene name of one map node";
+        return false;
+    }
+    Map* map = Map::instance.get();
+    Level* node = map ? map->Find(args[0]) : nullptr;
+    if (!node) {
+        error = "the map has no node " + args[0];
+        return false;
+    }
+    if (!node->gameObject()->activeInHierarchy()) {
+        error = "the map page of " + args[0] + " is not showing";
+        return false;
+    }
+    PointerEventData e;
+    const Vec3 at = node->transform().position();
+    e.position = e.pressPosition = Vec2(at.x, at.y);
+    e.hit = e.pressTarget = node->gameObject();
+    ExecuteEvents::ExecuteHierarchy<IPointerClickHandler>(
+        node->gameObject(), [&e](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    return true;
+}
+
 } // namespace
 
 void RegisterProgressionModule() {
@@ -159,6 +188,7 @@ void RegisterProgressionModule() {
     r.Register<KeyBindingButton>();
     r.Register<ControlsPanel>();
     RegisterGameOverUI();
+    ScriptCommands::Add("node", ClickNode);
     StateDump::AddSection("map", MapSection);
     StateDump::AddSection("menu", MenuSection);
     StateDump::AddSection("story", StorySection);

@@ -325,6 +325,21 @@ const BadInput kCases[] = {
      "script {dir}/s.txt:2: 'push' needs a cell X Y Z and a direction DX DY DZ along "
      "one axis: 'push 3 1 -1 1 1 0'",
      2},
+    {"node that is not on the map",
+     [](const GameRun& r) {
+         return Headless(r, {"--script", r.Script("step 1\nnode Nowhere\n")});
+     },
+     "script {dir}/s.txt:2: the map has no node Nowhere: 'node Nowhere'", 2},
+    {"node while the map is closed",
+     [](const GameRun& r) {
+         return Headless(r, {"--script", r.Script("step 1\nnode Tut_2\n")});
+     },
+     "script {dir}/s.txt:2: the map page of Tut_2 is not showing: 'node Tut_2'", 2},
+    {"node with two names",
+     [](const GameRun& r) {
+         return Headless(r, {"--script", r.Script("step 1\nnode Tut_1 Tut_2\n")});
+     },
+     "script {dir}/s.txt:2: 'node' needs the scene name of one map node: 'node Tut_1 Tut_2'", 2},
     {"script that is a folder",
      [](const GameRun& r) {
          return Headless(r, {"--script", r.data()});

@@ -1,6 +1,6 @@
-// The push, teleport, combined and Halloween levels played through the script player to the
-// level-complete overlay, and the traps beside their solutions. Each solution is written as a
-// player would play it: a tap or a push, then the wait until the game has settled.
+// The push, teleport, combined, finale and Halloween levels played through the script player to
+// the level-complete overlay, and the traps beside their solutions. Each solution is written as
+// a player would play it: a tap or a push, then the wait until the game has settled.
 #include "app/LevelPlay.h"
 
 #include <sstream>
@@ -163,6 +163,27 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
         {"Both2_5",
          "push -1 1 0 1 0 0\npush 0 1 0 1 0 0\npush 1 1 0 1 0 0\ntap 1 0 1\ntap 1 -1 -3",
          {1, 0, 1},
+         false},
+        // Each plate cuts the way back: the anchor waits below for the climb to the ceiling
+        // plate, and above the drop to the floor plate, and brings the figure home each time.
+        {"Finale_1",
+         "tap 1 0 0\nanchor\ngravity\ntap 1 3 2\nanchor\ntap 3 0 0\nanchor\ntap 3 0 2\nanchor\n"
+         "gravity\ntap 5 3 0",
+         {5, 3, 0},
+         true},
+        // Without the anchor the ceiling plate strands the figure.
+        {"Finale_1", "tap 1 0 0\ngravity\ntap 1 3 2\ntap 1 3 0", {1, 3, 2}, false},
+        // The ceiling plate calls the catwalk and sinks the bridge: the anchor set first keeps
+        // the bridge, the rewind brings it back once the catwalk has carried the figure over.
+        {"Finale_2",
+         "tap 0 0 1\ntime\ngravity\ngravity\ntap 1 0 0\ngravity\ntap 3 3 0\ntime\ngravity\n"
+         "tap 5 0 0\ngravity",
+         {5, 3, 0},
+         true},
+        // Without the rewind the bridge stays down.
+        {"Finale_2",
+         "tap 0 0 1\ngravity\ngravity\ntap 1 0 0\ngravity\ntap 3 3 0\ngravity\ntap 5 0 0",
+         {3, 0, 0},
          false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},

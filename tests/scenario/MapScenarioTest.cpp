@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -48,8 +49,9 @@ protected:
 };
 
 // Screen points (pixels from the bottom left) on a 1280x720 screen: the overlay's continue
-// button, and the nodes of the first three tutorial levels on the map.
+// and map buttons, and the nodes of the first three tutorial levels on the map.
 constexpr const char* kContinue = "640 227";
+constexpr const char* kMapButton = "840 227";
 constexpr const char* kTut1 = "200 293";
 constexpr const char* kTut3 = "627 300";
 
@@ -117,6 +119,78 @@ TEST_F(MapScenario, TheWheelScrollsTheMapWithInertia) {
     EXPECT_LT(first, at) << "the wheel moves the map along";
     EXPECT_LT(settled, first - 50.0f) << "and it glides on after the wheel";
     EXPECT_EQ(later["camera"]["step"], still["camera"]["step"]);
+}
+
+// A level of each region, chosen on the map by a player who has solved everything else: from
+// its node to the level-complete overlay, and by the overlay's map button back to the map,
+// which shows the level solved and keeps the solve in the save game.
+struct RegionPlay {
+    const char* level;
+    const char* moves; // after the level has loaded
+    const char* tab;   // the page the map button comes back to
+};
+
+TEST_F(MapScenario, ALevelOfEachRegionFromItsNodeToTheOverlayAndBackToTheMap) {
+    const json all = Run("step 2\n"); // the nodes of the map, as a new player sees them
+    const RegionPlay plays[] = {
+        {"Tut_2", "tap 2 0 0\nwait 3\ntap 5 0 0\nwait 3\n", "Map"},
+        {"Push_1",
+         "push 3 1 -1 0 0 1\nwait 5\npush 3 1 0 1 0 0\nwait 5\npush 4 1 0 1 0 0\nwait 5\n"
+         "tap 0 0 0\nwait 4\n",
+         "Map"},
+        {"Tele_1", "tap 5 0 0\nwait 4\nkey press w\nwait 2\ntap 0 0 2\nwait 3\n", "Map"},
+        // A collectible level, the last of the nine shards: once it has flown to its group,
+        // the full group shows its story card.
+        {"Time_2",
+         "key press q\nwait 2\ntap 1 0 1\nwait 3\ntap 2 0 0\nwait 2\nkey press q\nwait 4\n",
+         "Story"},
+        {"Perspective_1", "tap 5 -1 1\nwait 4\ntap 5 -1 3\nwait 3\n", "Map"},
+        {"Both2_1",
+         "tap 2 0 0\nwait 4\nkey press w\nwait 2.5\npush 2 0 0 0 0 1\nwait 5\n"
+         "push 2 0 1 0 0 1\nwait 5\npush 2 0 2 0 0 1\nwait 5\nkey press w\nwait 2.5\n"
+         "tap 4 0 3\nwait 4\n",
+         "Map"},
+        // The event page: its tab first, in the event's season.
+        {"Halloween_1",
+         "key press a\nwait 1.5\ntap 3 -1 -2\nwait 4\nkey press a\nwait 1.5\nkey press a\n"
+         "wait 1.5\ntap 6 0 -2\nwait 4\n",
+         "Halloween"},
+    };
+    for (const RegionPlay& p : plays) {
+        SCOPED_TRACE(p.level);
+        // Everything solved but this level.
+        json solved = json::object();
+        for (const auto& n : all["map"]["nodes"]) {
+            if (n["scene"] != p.level) {
+                solved[n["scene"].get<std::string>()] = true;
+            }
+        }
+        std::filesystem::create_directories(dir_.File("0"));
+        std::ofstream(dir_.File("0/solved.sav")) << solved.dump();
+        std::filesystem::remove(dir_.File("0/skipped.sav"));
+        const bool event = std::string(p.tab) == "Halloween";
+        const std::string script = std::string("step 5\n") +
+                                   (event ? "click 810 650\nwait 1\n" : "") + "node " + p.level +
+                                   "\nwait 2\n" + p.moves + "dump " + dir_.File("overlay.json") +
+                                   "\nclick " + kMapButton + "\nwait 2\n";
+        const json end = Run(script, {"--date", "2026-10-20"});
+
+        const json overlay = Load("overlay.json");
+        EXPECT_EQ(overlay["scene"], p.level);
+        EXPECT_EQ(overlay["overlay"]["levelComplete"], true);
+        EXPECT_EQ(end["menu"], (json{{"open", true}, {"tab", p.tab}}));
+        EXPECT_EQ(end["map"]["loaded"], p.level);
+        EXPECT_EQ(end["map"]["pending"], json::array()) << "the map played its queue";
+        EXPECT_EQ(end["map"]["collectibles"], 9);
+        bool cleared = false;
+        for (const auto& n : end["map"]["nodes"]) {
+            cleared = cleared || (n["scene"] == p.level && n["cleared"] == true);
+        }
+        EXPECT_TRUE(cleared) << "the node shows the level solved";
+        const json saved = json::parse(
+            Storage::ReadTextFile(dir_.File("0/solved.sav")).value_or("{}"), nullptr, false);
+        EXPECT_EQ(saved.value(p.level, false), true) << "the solve is saved";
+    }
 }
 
 TEST_F(MapScenario, TheDateOptionPinsTheEventCalendar) {
