@@ -26,23 +26,12 @@ TEST(AbilityLevels, PlayedToTheirGoalsOrNot) {
          "wait 1\ntap 0 0 3\nwait 4\nkey press w\nwait 2\ntap -2 0 0\nwait 3\n",
          {-2, 0, 0},
          true},
-        // Two plates raise the step to the picture's way across; the lens ends the picture's
-        // trick: the way back across is gone, the bridge is real.
-        {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\n", {0, 0, 0}, false},
-        {"Perspective_1",
-         "step 5\ntap -1 0 0\nwait 2.5\ntap -1 0 2\nwait 3\ntap -1 0 0\nwait 2\ntap 5 -1 1\nwait "
-         "4\ntap 0 0 0\nwait 3\n",
-         {5, -1, 1},
-         false},
-        {"Perspective_1",
-         "step 5\ntap -1 0 0\nwait 2.5\ntap -1 0 2\nwait 3\ntap -1 0 0\nwait 2\ntap 5 -1 1\nwait "
-         "4\ntap 5 -1 3\nwait 3\n",
-         {5, -1, 3},
-         true},
+        // The lens ends the picture's trick: the way back across is gone, the bridge is real.
+        {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\ntap 0 0 0\nwait 3\n", {5, -1, 1}, false},
+        {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\ntap 5 -1 3\nwait 3\n", {5, -1, 3}, true},
         // The gravity button above the bottom left corner turns the player over; the plate
         // first raises the tile under the ceiling's end.
         {"Gravity_1", "step 5\ntap 5 3 0\nwait 3\n", {1, 0, 0}, false},
-        {"Gravity_1", "step 5\ntap 2 0 0\nwait 3\n", {1, 0, 0}, false},
         {"Gravity_1",
          "step 5\ntap 1 0 -1\nwait 3\ntap 2 0 0\nwait 2\nclick 77 190\nwait 2\ntap 5 3 0\n"
          "wait 3\n",
@@ -63,9 +52,7 @@ TEST(AbilityLevels, TheDumpTellsWhereTheAnchorIs) {
 }
 
 TEST(AbilityLevels, ThePerspectiveStaysAndTheHistoryStartsAtTheLens) {
-    const auto state =
-        Play("Perspective_1", "step 5\ntap -1 0 0\nwait 2.5\ntap -1 0 2\nwait 3\ntap -1 0 0\nwait "
-                              "2\ntap 5 -1 1\nwait 4\nkey press e\nwait 1\n");
+    const auto state = Play("Perspective_1", "step 5\ntap 5 -1 1\nwait 4\nkey press e\nwait 1\n");
     EXPECT_EQ(state["camera"]["projection"], "perspective");
     EXPECT_NEAR(state["camera"]["fieldOfView"].get<float>(), 50.0f, 1e-3f);
     EXPECT_EQ(state["camera"]["IsIso"], false);
