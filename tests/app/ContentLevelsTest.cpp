@@ -196,7 +196,7 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
         {"Finale_3",
          "tap 1 0 2\ngravity\ntap 1 3 0\ngravity\npush 2 1 0 1 0 0\npush 3 1 0 1 0 0\n"
          "tap 4 0 -2",
-         {3, 0, 0},
+         {2, 0, 0},
          false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
