@@ -340,7 +340,12 @@ bool Crosses(Vec2 a, Vec2 b, float r, const Box& box) {
 } // namespace
 
 Problems NothingOverlaps(const Map& map) {
+    const std::string kLocks = "the finale's locks";
     Problems out;
+    // The names take their text and room only on the showing page.
+    if (!map.gameObject()->activeInHierarchy()) {
+        return {"the map page is not showing"};
+    }
     std::map<std::string, std::vector<Box>> room;
     std::vector<std::string> names;
     for (const auto& [name, handle] : map.levels.entries()) {
@@ -352,9 +357,9 @@ Problems NothingOverlaps(const Map& map) {
     // The finale's locks take room as a node does.
     if (Transform* locks = map.transform().Find("Map/Viewport/Content/FinaleLock")) {
         for (int i = 0; i < locks->childCount(); ++i) {
-            room["the finale's locks"].push_back(BoxOf("the finale's locks", *locks->GetChild(i)));
+            room[kLocks].push_back(BoxOf(kLocks, *locks->GetChild(i)));
         }
-        names.push_back("the finale's locks");
+        names.push_back(kLocks);
     }
     for (size_t i = 0; i < names.size(); ++i) {
         for (size_t j = i + 1; j < names.size(); ++j) {
@@ -378,10 +383,13 @@ Problems NothingOverlaps(const Map& map) {
         const std::string from = line->t1->name();
         const std::string to = line->t2->name();
         for (const std::string& n : names) {
-            if (n == from || n == to) {
-                continue;
-            }
-            for (const Box& box : room[n]) {
+            const bool end = n == from || n == to;
+            for (size_t k = 0; k < room[n].size(); ++k) {
+                const Box& box = room[n][k];
+                // A line starts at the disc of each end, but runs over neither end's name.
+                if (end && k == 0 && n != kLocks) {
+                    continue;
+                }
                 if (Crosses(a, b, r, box)) {
                     out.push_back("the line from " + from + " to " + to + " runs over " + box.what);
                 }

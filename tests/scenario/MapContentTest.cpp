@@ -46,11 +46,13 @@ protected:
         ResetProgressionRun();
         EngineTest::TearDown();
     }
-    // The map of the first level, laid out.
+    // The map of the first level, laid out and showing.
     Map& FirstMap() {
         EXPECT_TRUE(SceneManager::LoadSceneNow("Tut_1"));
         Step(3);
-        EXPECT_TRUE(Map::instance);
+        EXPECT_TRUE(Menu::instance && Map::instance);
+        Menu::instance->OpenMenu(Menu::Tab::Map);
+        Step(3);
         return *Map::instance;
     }
 };
