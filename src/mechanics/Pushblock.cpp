@@ -269,13 +269,9 @@ void Pushblock::ApplyState(const RevertableState& s) {
         return;
     }
     mover.Kill();
+    // Only the block itself: a plate it leaves or lands on restores its own record, which may
+    // say down when the player or another block presses it.
     SceneObject* parent = st->parent.get();
-    if (const Transform* now = transform().parent(); now && now->gameObject() != parent) {
-        // A plate the block is leaving rises.
-        if (Tile* t = now->gameObject()->GetComponent<Tile>()) {
-            t->OnPlayerExit();
-        }
-    }
     transform().SetPosition(st->position);
     transform().SetEulerAngles(st->eulers);
     ReattachParts();

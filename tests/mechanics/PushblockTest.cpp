@@ -429,6 +429,33 @@ TEST_F(PlatePush, UndoingThePushRaisesThePlateAgain) {
     EXPECT_EQ(World::TryGetTile(GridPos{-1, 1, 0}), nullptr);
 }
 
+// Any position may be restored from any other (reset, the level checker): a block leaving the
+// plate must not raise it when the position brought back has the player standing on it.
+TEST_F(PlatePush, RestoringAPositionKeepsAPlateDownThatTheBlockLeaves) {
+    Pushblock* b = Level();
+    Click(b, kEast);
+    Wait(0.65f + 1.05f + 2.1f);
+    const StateSnapshot blockOnPlate = World::GetCurrentState();
+    Click(b, kEast); // off the plate again, from (0, 0, 0)
+    Wait(0.35f + 1.05f);
+    player()->MoveTo(plate_, nullptr);
+    Wait(0.65f + 2.1f);
+    ASSERT_TRUE(plate_->depressed);
+    const Vec3 pressed = plate_->plateTransform->transform().localPosition();
+    const StateSnapshot playerOnPlate = World::GetCurrentState();
+
+    World::ApplyState(blockOnPlate);
+    EXPECT_TRUE(plate_->depressed);
+    EXPECT_EQ(b->transform().parent(), &plate_->transform());
+    World::ApplyState(playerOnPlate);
+    EXPECT_TRUE(plate_->depressed);
+    EXPECT_THAT(plate_->plateTransform->transform().localPosition(), NearVec(pressed));
+    EXPECT_TRUE(InGrid(b, {-2, 1, 0}));
+    Wait(1.0f); // no rise left running either
+    EXPECT_TRUE(plate_->depressed);
+    EXPECT_THAT(plate_->plateTransform->transform().localPosition(), NearVec(pressed));
+}
+
 TEST_F(PushblockTest, ABlockRidesItsPlatformAndIsPushableWhereItStops) {
     AddRig(Vec3(0, 0, 1));
     Movement* lift = AddPlatform("Lift", {Stop({0, 0, 0}), Stop({0, 0, 3})}, 2.0f);
