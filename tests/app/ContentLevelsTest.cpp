@@ -185,6 +185,19 @@ TEST(ContentLevels, PlayedToTheirGoalsOrNot) {
          "tap 0 0 1\ngravity\ngravity\ntap 1 0 0\ngravity\ntap 3 3 0\ngravity\ntap 5 0 0",
          {3, 0, 0},
          false},
+        // The stone's lane is cut off from the start: the sky walk drops the figure behind
+        // it, and only the stone on the far plate raises the bridge to the goal's column.
+        {"Finale_3",
+         "tap 1 0 2\ngravity\ntap 1 3 0\ngravity\npush 2 1 0 1 0 0\npush 3 1 0 1 0 0\n"
+         "push 4 1 0 1 0 0\ntap 4 0 -2\ngravity",
+         {4, 3, -2},
+         true},
+        // A stone one cell short of the plate leaves the bridge down.
+        {"Finale_3",
+         "tap 1 0 2\ngravity\ntap 1 3 0\ngravity\npush 2 1 0 1 0 0\npush 3 1 0 1 0 0\n"
+         "tap 4 0 -2",
+         {2, 0, 0},
+         false},
         // Islands that meet only in the picture, each at its own turn of the view.
         {"Halloween_1", "view+\ntap 3 -1 -2\nview+\nview+\ntap 6 0 -2", {6, 0, -2}, true},
         {"Halloween_1", "tap 3 -1 -2", {0, 0, 0}, false},
