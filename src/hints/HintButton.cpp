@@ -35,15 +35,6 @@ namespace qv {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) {
-        out.push_back(w);
-    }
-    return out;
-}
-
 // Three whole numbers from words[from]; false when they are not.
 bool Cell(const std::vector<std::string>& words, size_t from, GridPos& out) {
     if (words.size() < from + 3) {
@@ -223,7 +214,7 @@ void HintButton::Point(const std::string& action) {
         Log::Warning("hints: no hand to show '" + action + "' with", this);
         return;
     }
-    const std::vector<std::string> words = Words(action);
+    const std::vector<std::string> words = SolverRegistry::Words(action);
     const std::string verb = words.empty() ? std::string() : words[0];
     GridPos cell;
     Vec2 point;

@@ -2,6 +2,8 @@
 
 #include "world/World.h"
 
+#include <sstream>
+
 namespace qv {
 
 namespace {
@@ -97,6 +99,15 @@ std::function<void()> SolverRegistry::SaveStateParts() {
             }
         }
     };
+}
+
+std::vector<std::string> SolverRegistry::Words(const std::string& action) {
+    std::istringstream in(action);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) {
+        out.push_back(w);
+    }
+    return out;
 }
 
 } // namespace qv

@@ -44,6 +44,8 @@ public:
     static std::vector<std::string> Actions();
     // The kind whose verb begins `action`; none for an unknown verb.
     static const ActionKind* FindActionKind(const std::string& verb);
+    // An action split into its verb and arguments ("tap 5 0 4" -> tap, 5, 0, 4).
+    static std::vector<std::string> Words(const std::string& action);
     static bool AnyBusy();
     static std::string PositionKey();
     // The state parts saved now; running the result puts them back.

@@ -14,9 +14,14 @@ namespace qv::test {
 
 using Cell = std::vector<int>;
 
-inline nlohmann::json Play(const std::string& level, const std::string& script) {
+// `prefs` is the preferences file the run starts with, if any.
+inline nlohmann::json Play(const std::string& level, const std::string& script,
+                           const std::string& prefs = {}) {
     test::TempDir dir;
     std::ofstream(dir.File("play.txt")) << script;
+    if (!prefs.empty()) {
+        std::ofstream(dir.File("prefs.json")) << prefs;
+    }
     std::vector<std::string> args = {"quillvane",    "--headless",
                                      "--level",      level,
                                      "--data-dir",   dir.path(),

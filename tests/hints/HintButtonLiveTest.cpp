@@ -2,6 +2,7 @@
 // taps): the position keys of the live game are the checker's, so every hint along the way is
 // the table's; a dead end says so, a stale hint goes, asking changes nothing of the level, the
 // hints are counted, and the setting hides the button.
+#include "app/LevelPlay.h"
 #include "app/Runner.h"
 #include "levelcheck/SceneSession.h"
 #include "platform/audio/Mixer.h"
@@ -24,27 +25,11 @@ namespace {
 
 using nlohmann::json;
 
-// Plays the script on the level; `prefs` is the preferences file the run starts with.
+// Plays the script on the level, a run of its own: the checker's plays of this process left their
+// records behind. `prefs` is the preferences file the run starts with.
 json PlayLive(const std::string& level, const std::string& script, const std::string& prefs = {}) {
-    test::TempDir dir;
-    std::ofstream(dir.File("play.txt")) << script;
-    if (!prefs.empty()) {
-        std::ofstream(dir.File("prefs.json")) << prefs;
-    }
-    std::vector<std::string> args = {"quillvane",    "--headless",
-                                     "--level",      level,
-                                     "--data-dir",   dir.path(),
-                                     "--script",     dir.File("play.txt"),
-                                     "--dump-state", dir.File("state.json")};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    // A run of its own: the checker's plays of this process left their records behind.
     Tracking::ResetRun();
-    EXPECT_EQ(RunMain(static_cast<int>(argv.size()), argv.data()), 0) << level;
-    std::ifstream in(dir.File("state.json"));
-    return json::parse(in, nullptr, false);
+    return test::Play(level, script, prefs);
 }
 
 // A checker action as a player's input, and the wait until the game has settled.

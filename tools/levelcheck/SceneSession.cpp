@@ -20,15 +20,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-std::vector<std::string> Words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) {
-        out.push_back(w);
-    }
-    return out;
-}
-
 } // namespace
 
 // The undo snapshot of a position and its saved state parts, valid in the start that took it.
@@ -157,7 +148,7 @@ std::vector<std::string> SceneSession::Actions() {
 }
 
 bool SceneSession::IsLeftOut(const std::string& action) const {
-    const std::vector<std::string> words = Words(action);
+    const std::vector<std::string> words = SolverRegistry::Words(action);
     return !words.empty() &&
            std::find(leftOut_.begin(), leftOut_.end(), words[0]) != leftOut_.end();
 }
@@ -167,7 +158,7 @@ LevelSearch::Session::Outcome SceneSession::Perform(const std::string& action, s
         why = "the level is not running";
         return Outcome::Refused;
     }
-    std::vector<std::string> words = Words(action);
+    std::vector<std::string> words = SolverRegistry::Words(action);
     const SolverRegistry::ActionKind* kind =
         words.empty() ? nullptr : SolverRegistry::FindActionKind(words[0]);
     if (!kind || !kind->perform) {
