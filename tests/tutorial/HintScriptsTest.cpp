@@ -229,14 +229,28 @@ TEST_F(HintScriptsTest, PlatformLevelNeedsTheTurnAndPointsAtTheLift) {
 }
 
 // The first teleport level starts with the anchor on the start tile; the hint over the button
-// ends once the player has jumped back.
+// comes 4 s after the far plate has cut the way home (an undo that lifts the plate starts the
+// wait again) and ends once the player has jumped back.
 TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
     LoadLevel("Tele_1");
     Teleportanchor* anchor = Teleportanchor::instance.get();
-    ASSERT_TRUE(anchor);
+    TriggerPlate* plate = scene().Find("Level/Plate")->GetComponent<TriggerPlate>();
+    ASSERT_TRUE(anchor && plate);
     EXPECT_TRUE(anchor->isSet);
     EXPECT_EQ(anchor->t.get(), scene().Find("Level/Tile (0, 0, 0)")->GetComponent<Tile>());
-    Wait(4.5f);
+    Wait(6.0f);
+    EXPECT_FALSE(HintRunning()) << "the way home is still open";
+
+    plate->OnPlayerEnter();
+    Wait(2.0f);
+    plate->ApplyState(TriggerPlate::TriggerPlateState(false, false, true));
+    Wait(3.0f);
+    EXPECT_FALSE(HintRunning()) << "the lifted plate started the wait again";
+
+    plate->OnPlayerEnter();
+    Wait(3.9f);
+    EXPECT_FALSE(HintRunning());
+    Wait(0.2f);
     ASSERT_TRUE(HintRunning());
     MovePlayer(); // moving does not end this hint
     Wait(0.5f);
