@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Player.h"
+#include "support/PageLayout.h"
 #include "tutorial/Tutorial1.h"
 #include "tutorial/Tutorial5.h"
 #include "tutorial/TutorialFixture.h"
@@ -260,6 +261,69 @@ TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
     EXPECT_FALSE(anchor->isSet);
     EXPECT_FALSE(HintRunning());
     EXPECT_FALSE(scene().Find("Tele0")->activeSelf());
+}
+
+// The line under the hand stays on the screen at every window size: in the first teleport and
+// time levels the hand points at an ability button near the bottom edge.
+TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
+    const struct {
+        const char* level;
+        float wait;
+    } levels[] = {{"Tele_1", 4.5f}, {"Time_1", 9.5f}};
+    const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}, {800, 600}};
+    for (const auto& [width, height] : screens) {
+        Device::SetScreen(width, height, 96.0f);
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const auto onScreen = [w, h](const ScreenBox& b) {
+            return b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= w + 0.5f && b.y1 <= h + 0.5f;
+        };
+        for (const auto& l : levels) {
+            SCOPED_TRACE(std::string(l.level) + " at " + std::to_string(width) + "x" +
+                         std::to_string(height));
+            LoadLevel(l.level);
+            Wait(l.wait);
+            ASSERT_TRUE(HintRunning());
+            ASSERT_EQ(Label(), "hint_tap");
+            TapIndicator* hand = TapIndicator::instance.get();
+            const ScreenBox line = BoxOf(hand->tapLabel.get());
+            EXPECT_TRUE(onScreen(line))
+                << line.x0 << " " << line.y0 << " " << line.x1 << " " << line.y1;
+            // It does not cover the button the finger is on (the hand's pivot).
+            const ScreenBox handBox = BoxOf(hand->gameObject());
+            const Vec2 pivot = hand->GetComponent<RectTransform>()->pivot;
+            const Vec2 finger(handBox.x0 + (handBox.x1 - handBox.x0) * pivot.x,
+                              handBox.y0 + (handBox.y1 - handBox.y0) * pivot.y);
+            EXPECT_GT(line.y0, finger.y) << "the line lies on the spot the hand points at";
+        }
+
+        // A tap anywhere on the screen: under the hand where there is room, above the spot
+        // near the bottom, moved in from the sides.
+        LoadLevel("Tut_1");
+        TapIndicator* hand = TapIndicator::instance.get();
+        const struct {
+            Vec2 point;
+            bool under;
+        } taps[] = {{{w / 2, h / 2}, true}, {{10, 10}, false},        {{w - 10, 10}, false},
+                    {{10, h - 10}, true},   {{w - 10, h - 10}, true}, {{w / 2, 30}, false}};
+        for (const auto& t : taps) {
+            SCOPED_TRACE(::testing::Message() << "tap at " << t.point.x << ", " << t.point.y
+                                              << " on " << width << "x" << height);
+            hand->IndicateTapAt(t.point);
+            Step();
+            const ScreenBox line = BoxOf(hand->tapLabel.get());
+            EXPECT_TRUE(onScreen(line))
+                << line.x0 << " " << line.y0 << " " << line.x1 << " " << line.y1;
+            if (t.under) {
+                EXPECT_LT(line.y1, t.point.y);
+            } else {
+                EXPECT_GT(line.y0, t.point.y);
+            }
+            EXPECT_LT(std::abs((line.x0 + line.x1) / 2 - t.point.x), (line.x1 - line.x0) / 2)
+                << "the line stays by the hand";
+        }
+        hand->Stop();
+    }
+    Device::SetScreen(1280, 720, 96.0f);
 }
 
 // A new hint replaces the running one: only one loop drives the hand.
