@@ -268,8 +268,9 @@ TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
 TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
     const struct {
         const char* level;
+        const char* plate; // pressed first: the hint waits for it
         float wait;
-    } levels[] = {{"Tele_1", 4.5f}, {"Time_1", 9.5f}};
+    } levels[] = {{"Tele_1", "Level/Plate", 4.5f}, {"Time_1", nullptr, 9.5f}};
     const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}, {800, 600}};
     for (const auto& [width, height] : screens) {
         Device::SetScreen(width, height, 96.0f);
@@ -281,6 +282,9 @@ TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
             SCOPED_TRACE(std::string(l.level) + " at " + std::to_string(width) + "x" +
                          std::to_string(height));
             LoadLevel(l.level);
+            if (l.plate) {
+                scene().Find(l.plate)->GetComponent<TriggerPlate>()->OnPlayerEnter();
+            }
             Wait(l.wait);
             ASSERT_TRUE(HintRunning());
             ASSERT_EQ(Label(), "hint_tap");
