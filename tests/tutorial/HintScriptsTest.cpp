@@ -230,14 +230,28 @@ TEST_F(HintScriptsTest, PlatformLevelNeedsTheTurnAndPointsAtTheLift) {
 }
 
 // The first teleport level starts with the anchor on the start tile; the hint over the button
-// ends once the player has jumped back.
+// comes 4 s after the far plate has cut the way home (an undo that lifts the plate starts the
+// wait again) and ends once the player has jumped back.
 TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
     LoadLevel("Tele_1");
     Teleportanchor* anchor = Teleportanchor::instance.get();
-    ASSERT_TRUE(anchor);
+    TriggerPlate* plate = scene().Find("Level/Plate")->GetComponent<TriggerPlate>();
+    ASSERT_TRUE(anchor && plate);
     EXPECT_TRUE(anchor->isSet);
     EXPECT_EQ(anchor->t.get(), scene().Find("Level/Tile (0, 0, 0)")->GetComponent<Tile>());
-    Wait(4.5f);
+    Wait(6.0f);
+    EXPECT_FALSE(HintRunning()) << "the way home is still open";
+
+    plate->OnPlayerEnter();
+    Wait(2.0f);
+    plate->ApplyState(TriggerPlate::TriggerPlateState(false, false, true));
+    Wait(3.0f);
+    EXPECT_FALSE(HintRunning()) << "the lifted plate started the wait again";
+
+    plate->OnPlayerEnter();
+    Wait(3.9f);
+    EXPECT_FALSE(HintRunning());
+    Wait(0.2f);
     ASSERT_TRUE(HintRunning());
     MovePlayer(); // moving does not end this hint
     Wait(0.5f);
@@ -254,8 +268,9 @@ TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
 TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
     const struct {
         const char* level;
+        const char* plate; // pressed first: the hint waits for it
         float wait;
-    } levels[] = {{"Tele_1", 4.5f}, {"Time_1", 9.5f}};
+    } levels[] = {{"Tele_1", "Level/Plate", 4.5f}, {"Time_1", nullptr, 9.5f}};
     const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}, {800, 600}};
     for (const auto& [width, height] : screens) {
         Device::SetScreen(width, height, 96.0f);
@@ -267,6 +282,9 @@ TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
             SCOPED_TRACE(std::string(l.level) + " at " + std::to_string(width) + "x" +
                          std::to_string(height));
             LoadLevel(l.level);
+            if (l.plate) {
+                scene().Find(l.plate)->GetComponent<TriggerPlate>()->OnPlayerEnter();
+            }
             Wait(l.wait);
             ASSERT_TRUE(HintRunning());
             ASSERT_EQ(Label(), "hint_tap");
