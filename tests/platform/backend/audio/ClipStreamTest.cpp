@@ -6,13 +6,16 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Wav.h"
 #include "platform/backend/audio/SdlMixer.h"
+#include "platform/core/Log.h"
 #include "support/TempDir.h"
 
 #include <SDL_mixer.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <mutex>
@@ -194,6 +197,50 @@ TEST_F(ClipStreamTest, AStreamedClipThatDoesNotLoopEndsWithItsLastSample) {
     for (size_t i = end; i < streamed.size(); ++i) {
         ASSERT_EQ(streamed[i], 0) << "sample " << i << " after the end";
     }
+}
+
+// Streamed voices keep the bookkeeping of the others: stopped, or ended, they free their channel;
+// a file that breaks while it plays is reported by name and the voice ends.
+TEST_F(ClipStreamTest, StreamedVoicesStopEndAndReportBrokenFiles) {
+    SdlMixerSettings settings;
+    settings.streamLongerThan = 0.0f;
+    std::string why;
+    auto mixer = CreateSdlMixer(&why, settings);
+    ASSERT_TRUE(mixer) << why;
+    const auto updateUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            mixer->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+
+    const AudioClip looping = Tones("looping", 0.2, kRate, 2);
+    const AudioClip once = Tones("once", 0.2, kRate, 2);
+    const int a = mixer->Play(looping, 1.0f, true);
+    const int b = mixer->Play(once, 1.0f, false);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    mixer->Stop(a);
+    EXPECT_FALSE(mixer->IsPlaying(a));
+    updateUntil([&] { return !mixer->IsPlaying(b); });
+    EXPECT_FALSE(mixer->IsPlaying(b));
+    mixer->Update();
+    EXPECT_EQ(Mix_Playing(-1), 0) << "an ended stream keeps its channel";
+
+    // Twenty seconds, cut short to its header while it plays.
+    LogCapture log;
+    const AudioClip broken = Tones("broken", 20.0, kRate, 2);
+    const int c = mixer->Play(broken, 1.0f, true);
+    ASSERT_GT(c, 0);
+    std::filesystem::resize_file(broken.file(), 44);
+    updateUntil([&] { return !mixer->IsPlaying(c); });
+    EXPECT_FALSE(mixer->IsPlaying(c));
+    mixer->Update();
+    EXPECT_THAT(
+        log.Texts(LogLevel::Error),
+        ::testing::ElementsAre("audio clip 'broken' (" + broken.file() + "): decoding failed"));
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 } // namespace
