@@ -68,9 +68,10 @@ TEST(LevelcheckJobs, SeveralWorkersWriteWhatOneWrites) {
 }
 
 TEST(LevelcheckJobs, VerdictsOfTheSecondSearchAreTheSameSideBySide) {
-    // Tut_2 is solved without the anchor, so this run fails on it and on it alone.
+    // Tut_2 is solved without the anchor, so this run fails on it and on it alone; Time_1 has a
+    // second search of its own.
     const std::string args =
-        "--needs teleport --level Tele_1 --level Tut_2 --level Tele_2 --level Tele_4";
+        "--needs teleport --level Tele_1 --level Tut_2 --level Time_1:time --level Tele_4";
     const CheckRun one = Check(args, 1, false);
     const CheckRun three = Check(args, 3, false);
     EXPECT_EQ(one.status, 1);
@@ -80,6 +81,7 @@ TEST(LevelcheckJobs, VerdictsOfTheSecondSearchAreTheSameSideBySide) {
     EXPECT_NE(report.find("Tele_1: needs teleport (unsolvable without, explored "),
               std::string::npos);
     EXPECT_NE(report.find("Tut_2 without teleport: solved in 2 actions"), std::string::npos);
+    EXPECT_NE(report.find("Time_1: needs time (unsolvable without"), std::string::npos);
     EXPECT_NE(report.find("\nlevelcheck: 1 level does not pass: Tut_2\n"), std::string::npos);
 }
 

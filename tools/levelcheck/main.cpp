@@ -30,6 +30,8 @@ const char* kUsage =
     "usage: levelcheck [--assets DIR] [--level NAME]... [--max-states N] [--replay] [--jobs N]\n"
     "  --assets DIR     content folder (default: QV_ASSETS or the source tree's assets)\n"
     "  --level NAME     check only this scene of the build list (may be repeated)\n"
+    "  --level NAME:VERB  the same, and NAME must be unsolvable without VERB (as --needs,\n"
+    "                   for this level alone; a level may be named with several verbs)\n"
     "  --max-states N   give up on a level after N distinct positions (default 20000)\n"
     "  --replay         reach every position by replaying from the start, never by undo\n"
     "  --needs VERB     the levels must be unsolvable without actions of this kind\n"
@@ -337,10 +339,17 @@ bool ReadKnown(const std::string& file, std::map<std::string, std::vector<std::s
 }
 
 // Every level's check; runs in a worker process of its own when there are several.
+// One level to check: its place in the build list and what it must not be solvable without.
+struct Job {
+    int index = 0;
+    std::vector<std::string> needs;
+};
+
 LevelReport CheckOne(const Args& a, const std::map<std::string, std::vector<std::string>>& known,
-                     int index, const std::filesystem::path& data) {
+                     const Job& job, int number, const std::filesystem::path& data) {
+    const int index = job.index;
     // Winning records progress: each level gets an empty data folder of its own.
-    const std::filesystem::path folder = data / std::to_string(index);
+    const std::filesystem::path folder = data / std::to_string(number);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     Storage::SetDataPathOverride(folder.string());
@@ -364,9 +373,9 @@ LevelReport CheckOne(const Args& a, const std::map<std::string, std::vector<std:
             report.hints = HintTable::Text(name, r.positions);
         }
         // A second session only once the first is gone: each owns the game's clock.
-        if (!a.needs.empty()) {
+        if (!job.needs.empty()) {
             report.passes =
-                NeededEverywhere(needsSearch, index, name, a.needs, report.text) && report.passes;
+                NeededEverywhere(needsSearch, index, name, job.needs, report.text) && report.passes;
         }
     }
     std::filesystem::remove_all(folder, ec);
@@ -401,20 +410,25 @@ int Check(const Args& a) {
         return 1;
     }
 
-    std::vector<int> indices;
+    std::vector<Job> jobs;
     if (a.levels.empty()) {
         for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
-            indices.push_back(i);
+            jobs.push_back({i, a.needs});
         }
     }
     std::vector<std::string> failed;
-    for (const std::string& name : a.levels) {
+    for (const std::string& entry : a.levels) {
+        // NAME or NAME:VERB, a level with a second search of its own.
+        const size_t colon = entry.find(':');
+        const std::string name = entry.substr(0, colon);
         const int index = SceneManager::BuildIndexOf(name);
         if (index < 0) {
             std::printf("%s: not in the build list\n", name.c_str());
             failed.push_back(name);
         } else {
-            indices.push_back(index);
+            jobs.push_back({index, colon == std::string::npos
+                                       ? a.needs
+                                       : std::vector<std::string>{entry.substr(colon + 1)}});
         }
     }
 
@@ -431,15 +445,15 @@ int Check(const Args& a) {
     std::vector<LevelStats> stats;
     bool written = true;
     const int workers =
-        std::min(a.jobs > 0 ? a.jobs : ProcessorsAvailable(), static_cast<int>(indices.size()));
+        std::min(a.jobs > 0 ? a.jobs : ProcessorsAvailable(), static_cast<int>(jobs.size()));
     RunSideBySide(
-        static_cast<int>(indices.size()), workers,
+        static_cast<int>(jobs.size()), workers,
         [&](int job) {
-            return ToJson(CheckOne(a, known, indices[static_cast<size_t>(job)], data.path()))
+            return ToJson(CheckOne(a, known, jobs[static_cast<size_t>(job)], job, data.path()))
                 .dump();
         },
         [&](int job, const JobResult& result) {
-            const int index = indices[static_cast<size_t>(job)];
+            const int index = jobs[static_cast<size_t>(job)].index;
             const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
             LevelReport r;
             const nlohmann::json j = result.finished
