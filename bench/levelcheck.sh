@@ -3,17 +3,20 @@
 # statistics and hints of every level) and the levels stage (scripts/check-levels), each with one
 # worker and with one per processor. Pin it to choose the processors. Measures; never fails on a
 # time (a failing check is printed).
-#   [taskset -c 0,1] bench/levelcheck.sh [BUILD_DIR]
+#   [taskset -c 0,1] bench/levelcheck.sh        (after cmake --build --preset release)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build/release}"
+build=build/release
 export QV_ASSETS="$PWD/assets"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 seconds() {
     local start end
     start=$(date +%s.%N)
-    "$@" >"$out/log" 2>&1 || echo "failed: $* (see the last lines)" && tail -n 3 "$out/log" >&2
+    if ! "$@" >"$out/log" 2>&1; then
+        echo "failed: $*" >&2
+        tail -n 3 "$out/log" >&2
+    fi
     end=$(date +%s.%N)
     echo "$end - $start" | bc
 }
