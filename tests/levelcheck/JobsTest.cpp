@@ -48,41 +48,42 @@ CheckRun Check(const std::string& args, int jobs, bool files) {
 }
 
 TEST(LevelcheckJobs, SeveralWorkersWriteWhatOneWrites) {
-    // Levels of every kind the first biomes have, and a name that is no level.
-    const std::string levels = "--level Tele_1 --level Tut_2 --level Time_2 --level Nope "
-                               "--level Halloween_3 --level Tut_5 --level Push_4";
+    // Small levels of every kind (the sanitizer build runs this too), and a name that is no
+    // level.
+    const std::string levels =
+        "--level Halloween_3 --level Push_4 --level Nope --level Halloween_1";
     const CheckRun one = Check(levels, 1, true);
     const CheckRun four = Check(levels, 4, true);
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(four.status, one.status);
     ASSERT_TRUE(one.files.count("par.json"));
     ASSERT_TRUE(one.files.count("stats.json"));
-    ASSERT_TRUE(one.files.count("hints/Tele_1.json"));
+    ASSERT_TRUE(one.files.count("hints/Push_4.json"));
     EXPECT_EQ(four.files, one.files);
     const std::string& report = one.files.at("report");
     // In the order asked for, whatever finished first.
-    EXPECT_LT(report.find("Tele_1: solved"), report.find("Tut_2: solved"));
-    EXPECT_LT(report.find("Tut_5: solved"), report.find("Push_4: solved"));
+    EXPECT_LT(report.find("Halloween_3: solved"), report.find("Push_4: solved"));
+    EXPECT_LT(report.find("Push_4: solved"), report.find("Halloween_1: solved"));
     EXPECT_NE(report.find("Nope: not in the build list\n"), std::string::npos);
     EXPECT_NE(report.find("\nlevelcheck: 1 level does not pass: Nope\n"), std::string::npos);
 }
 
 TEST(LevelcheckJobs, VerdictsOfTheSecondSearchAreTheSameSideBySide) {
-    // Tut_2 is solved without the anchor, so this run fails on it and on it alone; Time_1 has a
+    // Tut_4 is solved without the swap, so this run fails on it and on it alone; Push_4 has a
     // second search of its own.
     const std::string args =
-        "--needs teleport --level Tele_1 --level Tut_2 --level Time_1:time --level Tele_4";
+        "--needs gravity --level Halloween_3 --level Tut_4 --level Push_4:push";
     const CheckRun one = Check(args, 1, false);
     const CheckRun three = Check(args, 3, false);
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(three.status, 1);
     EXPECT_EQ(three.files, one.files);
     const std::string& report = one.files.at("report");
-    EXPECT_NE(report.find("Tele_1: needs teleport (unsolvable without, explored "),
+    EXPECT_NE(report.find("Halloween_3: needs gravity (unsolvable without, explored "),
               std::string::npos);
-    EXPECT_NE(report.find("Tut_2 without teleport: solved in 2 actions"), std::string::npos);
-    EXPECT_NE(report.find("Time_1: needs time (unsolvable without"), std::string::npos);
-    EXPECT_NE(report.find("\nlevelcheck: 1 level does not pass: Tut_2\n"), std::string::npos);
+    EXPECT_NE(report.find("Tut_4 without gravity: solved in 1 action"), std::string::npos);
+    EXPECT_NE(report.find("Push_4: needs push (unsolvable without"), std::string::npos);
+    EXPECT_NE(report.find("\nlevelcheck: 1 level does not pass: Tut_4\n"), std::string::npos);
 }
 
 } // namespace
