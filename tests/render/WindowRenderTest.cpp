@@ -311,6 +311,35 @@ TEST_F(WindowRenderTest, SkyRunsFromBottomToTopColour) {
     EXPECT_TRUE(Near(shot->GetPixel(5, 5), kBackground));
 }
 
+TEST_F(WindowRenderTest, OrthographicSkyRunsUpTheScreenThroughTexelCentres) {
+    // The level camera looks down at the tiles; its sky must still run bottom to top, with the
+    // bottom and top pixel rows on the first and last texel's centres (a repeating picture
+    // would otherwise blend its top into its bottom).
+    Camera* cam = IsoCamera();
+    cam->clearFlags = CameraClearFlags::Skybox;
+    auto* sky = cam->gameObject()->AddComponent<Sky>();
+    sky->bottomColor = Color(1, 0, 0, 1);
+    sky->horizonColor = Color(0, 1, 0, 1);
+    sky->topColor = Color(0, 0, 1, 1);
+    sky->tint = Color(1.0f, 1.0f, 0.5f, 1.0f);
+    sky->exposure = 0.8f;
+    sky->Apply();
+    sky->skyMaterial()->GetTexture("_MainTex")->wrapMode = WrapMode::Repeat;
+    auto shot = Frame();
+    ASSERT_TRUE(shot);
+    const Color rows[] = {sky->bottomColor, sky->horizonColor, sky->topColor};
+    for (int y : {0, 1, kHeight / 4, kHeight / 2 - 1, kHeight / 2 + 7, kHeight - 2, kHeight - 1}) {
+        const float up = (static_cast<float>(y) + 0.5f) / kHeight;
+        const float t = up * 2.0f; // texel centres 0, 1 and 2 along the screen's height
+        const int i = std::min(static_cast<int>(t), 1);
+        Color want = glm::mix(rows[i], rows[i + 1], t - static_cast<float>(i));
+        want = Color(want.r * 0.8f, want.g * 0.8f, want.b * 0.4f, 1.0f);
+        for (int x : {0, kWidth / 3, kWidth - 1}) {
+            EXPECT_TRUE(Near(shot->GetPixel(x, y), want)) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(WindowRenderTest, BrokenShadersAreReportedOnceAndDrawNothing) {
     Camera* cam = IsoCamera();
     auto broken =
