@@ -11,6 +11,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Sky.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/storage/Storage.h"
@@ -338,6 +339,45 @@ TEST_F(WindowRenderTest, OrthographicSkyRunsUpTheScreenThroughTexelCentres) {
             EXPECT_TRUE(Near(shot->GetPixel(x, y), want)) << "pixel " << x << ", " << y;
         }
     }
+}
+
+TEST_F(WindowRenderTest, SpritesCutToTheirVisibleTexelsLookTheSame) {
+    // A soft disc in a clear frame, magnified so that bilinear filtering shows at its rim:
+    // drawn clamped, the sprite's quad is cut to the disc; tiled, the whole quad is drawn (the
+    // clear frame is wide enough that tiling adds nothing). Both pictures must be the same.
+    auto disc = std::make_shared<Texture2D>(16, 16, Color(1, 1, 1, 0));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const float d = glm::length(Vec2(static_cast<float>(x) - 7.5f, y - 6.5f));
+            if (d < 5.0f) {
+                disc->SetPixel(x, y, Color(0.9f, x / 16.0f, 0.2f, std::min(1.0f, 5.0f - d)));
+            }
+        }
+    }
+    SceneObject* c = scene().CreateObject("Camera");
+    c->transform().SetPosition(Vec3(0, 0, -10)); // looking along +z at the sprite's face
+    auto* cam = c->AddComponent<Camera>();
+    cam->orthographicSize = 3.0f;
+    cam->backgroundColor = kBackground;
+    auto* sprite = scene().CreateObject("Sprite")->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(disc);
+    sprite->size = Vec2(5.0f);
+
+    std::vector<std::shared_ptr<Texture2D>> shots;
+    for (WrapMode wrap : {WrapMode::Repeat, WrapMode::Clamp}) {
+        disc->wrapMode = wrap;
+        disc->MarkChanged();
+        shots.push_back(Frame());
+        ASSERT_TRUE(shots.back());
+    }
+    EXPECT_FALSE(Near(shots[1]->GetPixel(kWidth / 2, kHeight / 2), kBackground));
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            differ += !Near(shots[1]->GetPixel(x, y), shots[0]->GetPixel(x, y), 1.5f / 255.0f);
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(WindowRenderTest, BrokenShadersAreReportedOnceAndDrawNothing) {
