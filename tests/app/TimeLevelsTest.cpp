@@ -20,11 +20,22 @@ TEST(TimeLevels, PlayedToTheirGoalsOrNot) {
         // The level shows the anchor first: it is placed, the fruit drops onto the plate and
         // the bridges swap. Taps during the show go nowhere.
         {"Time_1", "step 5\nwait 1\ntap 2 0 0\nwait 4\n", {0, 0, 0}, false},
-        // Without the rewind the far bridge stays down.
-        {"Time_1", "step 5\nwait 6\ntap 2 0 0\nwait 2\ntap 4 0 0\nwait 3\n", {2, 0, 0}, false},
+        // The plate on the middle island raises the middle bridge; without the rewind the far
+        // bridge stays down.
         {"Time_1",
-         "step 5\nwait 6\ntap 2 0 0\nwait 2\nkey press q\nwait 1.5\ntap 4 0 0\nwait 3\n",
-         {4, 0, 0},
+         "step 5\nwait 6\ntap 2 0 0\nwait 2.5\ntap 2 0 -2\nwait 2\ntap 4 0 -2\nwait 3\n",
+         {2, 0, -2},
+         false},
+        // Rewound on the plate's island, the far bridge is back but the middle one sinks with
+        // it: the player must cross first.
+        {"Time_1",
+         "step 5\nwait 6\ntap 2 0 0\nwait 2.5\nkey press q\nwait 1.5\ntap 4 0 -2\nwait 3\n",
+         {2, 0, 0},
+         false},
+        {"Time_1",
+         "step 5\nwait 6\ntap 2 0 0\nwait 2.5\ntap 2 0 -2\nwait 2\nkey press q\nwait 1.5\n"
+         "tap 4 0 -2\nwait 3\n",
+         {4, 0, -2},
          true},
         // The floor under the player goes back where it was, and the player drops to the goal.
         {"Time_2",

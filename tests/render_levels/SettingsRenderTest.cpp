@@ -1,7 +1,7 @@
-// The settings page in a real window, in two languages and at two window sizes: every text fits
-// and nothing overlaps or leaves the window, the labels are drawn, and the open language list
-// shows all nine languages on the screen. QV_RENDER_SHOTS names a folder to keep the pictures
-// in, to look at.
+// The settings page in a real window, in every language and at two window sizes: every text fits
+// and nothing overlaps or leaves the window, the labels are drawn, the open language list shows
+// all nine languages on the screen, and the controls panel fits and shows its texts.
+// QV_RENDER_SHOTS names a folder to keep the pictures in, to look at.
 #include "LevelWindowFixture.h"
 
 #include "localization/LanguageSelection.h"
@@ -9,6 +9,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Dropdown.h"
+#include "progression/ControlsPanel.h"
 #include "progression/Menu.h"
 #include "progression/Settings.h"
 #include "support/PageLayout.h"
@@ -60,7 +61,7 @@ protected:
     test::TempDir dir_;
 };
 
-TEST_P(SettingsRenderTest, ThePageFitsTheWindowInGermanAndTurkish) {
+TEST_P(SettingsRenderTest, ThePageAndTheControlsFitTheWindowInEveryLanguage) {
     if (IsSkipped()) {
         GTEST_SKIP();
     }
@@ -71,7 +72,7 @@ TEST_P(SettingsRenderTest, ThePageFitsTheWindowInGermanAndTurkish) {
     SceneObject* page = Settings::instance->gameObject();
     Dropdown* languages = page->GetComponentInChildren<LanguageSelection>(true)->dropdown.get();
     ASSERT_TRUE(languages);
-    for (const std::string lang : {"de", "tr"}) {
+    for (const std::string& lang : LocalizationManager::GetLanguages()) {
         SCOPED_TRACE(lang);
         Menu::instance->OpenMenu(Menu::Tab::Settings);
         const auto& codes = LocalizationManager::GetLanguages();
@@ -99,6 +100,21 @@ TEST_P(SettingsRenderTest, ThePageFitsTheWindowInGermanAndTurkish) {
         EXPECT_TRUE(list.x0 >= 0 && list.y0 >= 0 && list.x1 <= w && list.y1 <= h)
             << "the list leaves the window";
         languages->Hide();
+
+        // The controls panel over the page, with the hint's row and the controller's buttons.
+        ControlsPanel* controls = page->GetComponent<ControlsPanel>();
+        ASSERT_TRUE(controls);
+        controls->Open();
+        auto keys = Frame(Name("_controls", lang), 2);
+        ASSERT_TRUE(keys);
+        for (const std::string& fault : test::LayoutFaults(controls->panel.get(), w, h)) {
+            ADD_FAILURE() << fault;
+        }
+        for (const char* text : {"Key_hint/Label", "Key_hint/KeyButton/Key", "Gamepad"}) {
+            SceneObject* o = controls->panel->transform().Find(text)->gameObject();
+            EXPECT_GT(Contrast(*keys, test::BoxOf(o)), 1.2f) << text << " shows no text";
+        }
+        controls->Close();
         Menu::instance->CloseMenu();
     }
 }

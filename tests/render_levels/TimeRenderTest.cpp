@@ -58,12 +58,15 @@ TEST_F(TimeRenderTest, ThePreviewIsBlendedAndTheCommitFadesItOut) {
     ASSERT_TRUE(time_->HasStoredState());
     ASSERT_TRUE(InputManager::MayNavigate());
     // The far bridge's front face, which no figure covers, and the bottom left corner.
-    const Vec3 bridge(3.0f, 0.0f, -0.5f);
+    const Vec3 bridge(3.0f, 0.0f, -2.5f);
     const Vec3 corner(6.0f, 6.0f, 0.0f);
     const Color bridgeGone = test::WindowTest::WorldPixel(*shown, *cam_, bridge);
     const Color cornerBefore = ScreenPixel(*shown, corner);
 
+    // Onto the middle island's plate, then over the bridge it raised to the far bridge's gap.
     Tap("2", "0", "0");
+    ASSERT_TRUE(Frame("time_plate.png", 150));
+    Tap("2", "0", "-2");
     ASSERT_TRUE(Frame("time_crossed.png", 90));
 
     time_->OnHoverEnter();

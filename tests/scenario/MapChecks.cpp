@@ -192,6 +192,37 @@ Problems FinaleOpensWithCollectibles(const std::vector<MapNodeFacts>& nodes, int
     return out;
 }
 
+Problems LastStoryEndsTheFinale(const std::vector<MapNodeFacts>& nodes, const std::string& last) {
+    std::map<std::string, const MapNodeFacts*> byName;
+    for (const MapNodeFacts& n : nodes) {
+        byName[n.name] = &n;
+    }
+    const auto it = byName.find(last);
+    if (it == byName.end() || !it->second->story) {
+        return {"the map has no story node " + last};
+    }
+    // Everything `last` waits for, through any number of requirements.
+    std::set<std::string> before;
+    std::vector<std::string> open = it->second->reqs;
+    while (!open.empty()) {
+        const std::string name = open.back();
+        open.pop_back();
+        if (!before.insert(name).second) {
+            continue;
+        }
+        if (const auto r = byName.find(name); r != byName.end()) {
+            open.insert(open.end(), r->second->reqs.begin(), r->second->reqs.end());
+        }
+    }
+    Problems out;
+    for (const MapNodeFacts& n : nodes) {
+        if (n.biome == Biome::EBiome::FINALE && !n.story && !before.count(n.name)) {
+            out.push_back(last + " opens before the finale level " + n.name);
+        }
+    }
+    return out;
+}
+
 Problems KeysInEveryLanguage(const std::vector<std::string>& keys, const TextTable& table,
                              const std::vector<std::string>& languages) {
     Problems out;

@@ -1,7 +1,8 @@
 #pragma once
 // The rules the journey across the map keeps, checked on a map as the game loads it: nodes and
 // build list match, requirements run one way, every node is reached from the first level, the
-// finale opens with exactly the nine collectibles, every label's text is in every language,
+// finale opens with exactly the nine collectibles, the last story comes after the whole
+// finale, every label's text is in every language,
 // each region is longer to solve than the one before, and nothing on the map lies on anything
 // else. Each check returns the problems it found, in words that name the nodes.
 #include "progression/Biome.h"
@@ -42,6 +43,9 @@ Problems NoCycles(const std::vector<MapNodeFacts>& nodes);
 // and only `start` and event nodes may need nothing.
 Problems ReachableFrom(const std::vector<MapNodeFacts>& nodes, const std::string& start);
 Problems FinaleOpensWithCollectibles(const std::vector<MapNodeFacts>& nodes, int needed);
+// The story node `last` ends the journey: it needs, directly or through others, every level of
+// the finale region.
+Problems LastStoryEndsTheFinale(const std::vector<MapNodeFacts>& nodes, const std::string& last);
 Problems KeysInEveryLanguage(const std::vector<std::string>& keys, const TextTable& table,
                              const std::vector<std::string>& languages);
 // Regions in map order (event levels and story nodes aside); `par` is -1 for a level without.

@@ -120,6 +120,7 @@ TEST_F(MapContent, TheJourneyKeepsItsRules) {
         {"cycles", test::NoCycles(nodes)},
         {"reach", test::ReachableFrom(nodes, "Tut_1")},
         {"finale", test::FinaleOpensWithCollectibles(nodes, Level::kFinaleCollectibles)},
+        {"last story", test::LastStoryEndsTheFinale(nodes, "StoryFinal")},
         {"room", test::NothingOverlaps(map)},
     };
     for (const auto& r : rules) {
@@ -255,6 +256,10 @@ TEST_F(BadMap, EachRuleFindsItsFault) {
          "Finale_B is in the finale but opens without collectibles"},
         {test::FinaleOpensWithCollectibles(nodes, 9),
          "only 1 of 9 collectibles can be earned before the finale"},
+        {test::LastStoryEndsTheFinale(nodes, "StoryFinal"),
+         "StoryFinal opens before the finale level Finale_B"},
+        {test::LastStoryEndsTheFinale(nodes, "Story_Missing"),
+         "the map has no story node Story_Missing"},
         {test::KeysInEveryLanguage(keys, LocalizationManager::dict, languages),
          "the key level_missing_key has no en text"},
         {test::KeysInEveryLanguage(keys, table, languages), "the key level_tut_1 has no tr text"},

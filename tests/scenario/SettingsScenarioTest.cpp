@@ -9,6 +9,7 @@
 #include "input/TargetIndicator.h"
 #include "localization/LanguageSelection.h"
 #include "localization/LocalizationManager.h"
+#include "localization/LocalizedString.h"
 #include "platform/debug/DumpJson.h"
 #include "platform/debug/StateDump.h"
 #include "platform/device/Device.h"
@@ -34,6 +35,8 @@
 
 #include <SDL_hints.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace qv {
 namespace {
@@ -335,6 +338,54 @@ TEST_F(SettingsScenario, EveryLanguageFitsTheSettingsAndCreditsPages) {
                 }
                 Menu::instance->CloseMenu();
             }
+        }
+    }
+}
+
+TEST_F(SettingsScenario, TheControlsPanelNamesEveryActionAndFitsEveryLanguage) {
+    Start();
+    ControlsPanel* controls = page_->GetComponent<ControlsPanel>();
+    ASSERT_TRUE(controls);
+    Menu::instance->OpenMenu(Menu::Tab::Settings);
+    controls->Open();
+    Step();
+    // One key button per action, labelled with that action's name.
+    std::map<std::string, KeyBindingButton*> buttons;
+    for (KeyBindingButton* b : controls->panel->GetComponentsInChildren<KeyBindingButton>()) {
+        EXPECT_TRUE(buttons.emplace(b->action, b).second) << "two rows for " << b->action;
+        Transform* label = b->transform().parent()->Find("Label");
+        ASSERT_TRUE(label) << b->action;
+        EXPECT_EQ(label->gameObject()->GetComponent<LocalizedString>()->key, "key_" + b->action);
+    }
+    std::set<std::string> actions;
+    for (const KeyBindings::Action& a : KeyBindings::actions()) {
+        actions.insert(a.name);
+        EXPECT_TRUE(buttons.count(a.name)) << "no row for " << a.name;
+    }
+    EXPECT_EQ(buttons.size(), actions.size());
+    ASSERT_TRUE(buttons.count("hint"));
+    EXPECT_EQ(buttons["hint"]->keyText->text, "H");
+    Menu::instance->CloseMenu();
+
+    // 16:9, 4:3 and a wide 2:1 screen.
+    const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}};
+    for (const auto& [width, height] : screens) {
+        Device::SetScreen(width, height, 96.0f);
+        Start();
+        controls = page_->GetComponent<ControlsPanel>();
+        for (const std::string& lang : LocalizationManager::GetLanguages()) {
+            SCOPED_TRACE(lang + " at " + std::to_string(width) + "x" + std::to_string(height));
+            LocalizationManager::SetLanguage(lang);
+            Menu::instance->OpenMenu(Menu::Tab::Settings);
+            controls->Open();
+            Step();
+            for (const std::string& fault :
+                 test::LayoutFaults(controls->panel.get(), static_cast<float>(width),
+                                    static_cast<float>(height))) {
+                ADD_FAILURE() << fault;
+            }
+            controls->Close();
+            Menu::instance->CloseMenu();
         }
     }
 }
