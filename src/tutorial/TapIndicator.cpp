@@ -8,6 +8,8 @@
 #include "platform/ui/RectTransform.h"
 #include "presentation/ScreenspacePositioner.h"
 
+#include <algorithm>
+
 namespace qv {
 
 void TapIndicator::Reflect(FieldVisitor& v) {
@@ -17,9 +19,42 @@ void TapIndicator::Reflect(FieldVisitor& v) {
     QV_FIELD(v, swipeLabel);
 }
 
+namespace {
+
+// The element's box on the screen, in pixels: x0, y0, x1, y1.
+Vec4 ScreenBox(RectTransform& rt) {
+    Vec3 c[4];
+    rt.GetWorldCorners(c);
+    return Vec4(
+        std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+        std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y}));
+}
+
+// How far a span [lo, hi] must move to lie inside [0, size]; a span longer than the screen
+// starts at 0.
+float IntoScreen(float lo, float hi, float size) {
+    if (lo < 0.0f || hi - lo > size) {
+        return -lo;
+    }
+    return hi > size ? size - hi : 0.0f;
+}
+
+} // namespace
+
 void TapIndicator::Awake() {
     instance = this;
     mainCam = Camera::main();
+    const auto remember = [](SceneObject* label, Placement& place) {
+        if (RectTransform* rt = label ? label->GetComponent<RectTransform>() : nullptr) {
+            place = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition()};
+        }
+    };
+    remember(tapLabel.get(), tapPlace_);
+    remember(swipeLabel.get(), swipePlace_);
+}
+
+void TapIndicator::LateUpdate() {
+    PlaceShownLabel(); // the screen may have changed size
 }
 
 void TapIndicator::OnDestroy() {
@@ -40,6 +75,43 @@ void TapIndicator::ShowLabel(SceneObject* label) {
         if (l) {
             l->SetActive(l == label);
         }
+    }
+    PlaceShownLabel();
+}
+
+void TapIndicator::PlaceShownLabel() {
+    if (tapLabel && tapLabel->activeSelf()) {
+        PlaceLabel(tapLabel.get(), tapPlace_);
+    }
+    if (swipeLabel && swipeLabel->activeSelf()) {
+        PlaceLabel(swipeLabel.get(), swipePlace_);
+    }
+}
+
+void TapIndicator::PlaceLabel(SceneObject* label, const Placement& authored) {
+    RectTransform* rt = label->GetComponent<RectTransform>();
+    RectTransform* hand = GetComponent<RectTransform>();
+    if (!rt || !hand) {
+        return;
+    }
+    rt->anchorMin = authored.anchorMin;
+    rt->anchorMax = authored.anchorMax;
+    rt->pivot = authored.pivot;
+    rt->SetAnchoredPosition(authored.position);
+    Vec4 box = ScreenBox(*rt);
+    if (box.y < 0.0f) {
+        // Under the hand is off the screen: above the finger's spot instead.
+        rt->anchorMin = hand->pivot;
+        rt->anchorMax = hand->pivot;
+        rt->pivot = Vec2(authored.pivot.x, 1.0f - authored.pivot.y);
+        rt->SetAnchoredPosition(Vec2(authored.position.x, kLabelClearance));
+        box = ScreenBox(*rt);
+    }
+    const Vec2 shift(IntoScreen(box.x, box.z, static_cast<float>(Device::screenWidth())),
+                     IntoScreen(box.y, box.w, static_cast<float>(Device::screenHeight())));
+    const Vec3 scale = label->transform().lossyScale();
+    if (shift != Vec2(0.0f) && scale.x > 0.0f && scale.y > 0.0f) {
+        rt->SetAnchoredPosition(rt->anchoredPosition() + shift / Vec2(scale.x, scale.y));
     }
 }
 
@@ -75,6 +147,7 @@ void TapIndicator::MoveTo(Vec2 screenPoint) {
     if (RectTransform* rt = GetComponent<RectTransform>()) {
         ScreenspacePositioner::PinToScreenPoint(*rt, screenPoint);
     }
+    PlaceShownLabel();
 }
 
 void TapIndicator::IndicateTap(SceneObject* t) {

@@ -1,7 +1,8 @@
 #pragma once
 // The hand that shows the player what to do: a lifted and a touching hand on a screen-space
 // overlay, looping a tap over an object, at a screen point or in place, or a swipe to either
-// side.
+// side. Its line of text stays on the screen: under the hand, or above the spot the hand points
+// at when under would leave the screen, and moved in from the screen's sides.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -43,17 +44,30 @@ public:
     // The screen point the hand points at now.
     Vec2 screenPoint() const { return point_; }
 
+    // How far above the pointed-at spot the label sits when it cannot go under the hand, in
+    // the overlay's units: clear of a 120-unit button under the finger.
+    static constexpr float kLabelClearance = 80.0f;
+
 protected:
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
+    // A label's place as the template authored it.
+    struct Placement {
+        Vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, position{0.0f};
+    };
+
     void MoveTo(Vec2 screenPoint);
     void ShowLabel(SceneObject* label);
+    void PlaceShownLabel();
+    void PlaceLabel(SceneObject* label, const Placement& authored);
     void StartTapLoop(SceneObject* follow);
     void StartSwipeLoop(Vec2 start, Vec2 end);
 
     Vec2 point_{0.0f};
+    Placement tapPlace_, swipePlace_;
 };
 
 } // namespace qv

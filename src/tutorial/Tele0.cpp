@@ -1,6 +1,7 @@
 #include "tutorial/Tele0.h"
 
 #include "abilities/Teleportanchor.h"
+#include "mechanics/TriggerPlate.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -13,6 +14,7 @@ namespace qv {
 
 void Tele0::Reflect(FieldVisitor& v) {
     QV_FIELD(v, targetTile);
+    QV_FIELD(v, plate);
 }
 
 void Tele0::Start() {
@@ -29,9 +31,11 @@ void Tele0::Start() {
 }
 
 void Tele0::Update() {
-    timeInScene += Time::deltaTime();
+    // An undo that lifts the plate again starts the wait afresh.
+    const bool waiting = !plate || plate->alreadyUsed;
+    timeWaited = waiting ? timeWaited + Time::deltaTime() : 0.0f;
     TapIndicator* hand = TapIndicator::instance.get();
-    if (!active && timeInScene > kDelay && hand) {
+    if (!active && timeWaited > kDelay && hand) {
         hand->IndicateTap();
         active = true;
     }

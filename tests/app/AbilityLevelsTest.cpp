@@ -7,11 +7,16 @@ namespace {
 
 TEST(AbilityLevels, PlayedToTheirGoalsOrNot) {
     const Playthrough plays[] = {
-        // The plate takes the link home away; the anchor, placed on the start tile when the
-        // level begins, brings the player back.
-        {"Tele_1", "step 5\ntap 5 0 0\nwait 4\ntap 0 0 2\nwait 3\n", {5, 0, 0}, false},
+        // The plate beside the start raises the link; the far plate takes it away again, and
+        // the anchor, placed on the start tile when the level begins, brings the player back.
+        {"Tele_1", "step 5\ntap 5 0 0\nwait 4\n", {0, 0, 0}, false},
         {"Tele_1",
-         "step 5\ntap 5 0 0\nwait 4\nkey press w\nwait 2\ntap 0 0 2\nwait 3\n",
+         "step 5\ntap 1 0 0\nwait 3\ntap 5 0 0\nwait 4\ntap 0 0 2\nwait 3\n",
+         {5, 0, 0},
+         false},
+        {"Tele_1",
+         "step 5\ntap 1 0 0\nwait 3\ntap 5 0 0\nwait 4\nkey press w\nwait 2\ntap 0 0 2\n"
+         "wait 3\n",
          {0, 0, 2},
          true},
         // The anchor rides the ferry.

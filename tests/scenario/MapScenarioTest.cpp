@@ -138,7 +138,8 @@ TEST_F(MapScenario, ALevelOfEachRegionFromItsNodeToTheOverlayAndBackToTheMap) {
          "push 3 1 -1 0 0 1\nwait 5\npush 3 1 0 1 0 0\nwait 5\npush 4 1 0 1 0 0\nwait 5\n"
          "tap 0 0 0\nwait 4\n",
          "Map"},
-        {"Tele_1", "tap 5 0 0\nwait 4\nkey press w\nwait 2\ntap 0 0 2\nwait 3\n", "Map"},
+        {"Tele_1", "tap 1 0 0\nwait 3\ntap 5 0 0\nwait 4\nkey press w\nwait 2\ntap 0 0 2\nwait 3\n",
+         "Map"},
         // A collectible level, the last of the nine shards: once it has flown to its group,
         // the full group shows its story card.
         {"Time_2",

@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Player.h"
+#include "support/PageLayout.h"
 #include "tutorial/Tutorial1.h"
 #include "tutorial/Tutorial5.h"
 #include "tutorial/TutorialFixture.h"
@@ -229,14 +230,28 @@ TEST_F(HintScriptsTest, PlatformLevelNeedsTheTurnAndPointsAtTheLift) {
 }
 
 // The first teleport level starts with the anchor on the start tile; the hint over the button
-// ends once the player has jumped back.
+// comes 4 s after the far plate has cut the way home (an undo that lifts the plate starts the
+// wait again) and ends once the player has jumped back.
 TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
     LoadLevel("Tele_1");
     Teleportanchor* anchor = Teleportanchor::instance.get();
-    ASSERT_TRUE(anchor);
+    TriggerPlate* plate = scene().Find("Level/Plate")->GetComponent<TriggerPlate>();
+    ASSERT_TRUE(anchor && plate);
     EXPECT_TRUE(anchor->isSet);
     EXPECT_EQ(anchor->t.get(), scene().Find("Level/Tile (0, 0, 0)")->GetComponent<Tile>());
-    Wait(4.5f);
+    Wait(6.0f);
+    EXPECT_FALSE(HintRunning()) << "the way home is still open";
+
+    plate->OnPlayerEnter();
+    Wait(2.0f);
+    plate->ApplyState(TriggerPlate::TriggerPlateState(false, false, true));
+    Wait(3.0f);
+    EXPECT_FALSE(HintRunning()) << "the lifted plate started the wait again";
+
+    plate->OnPlayerEnter();
+    Wait(3.9f);
+    EXPECT_FALSE(HintRunning());
+    Wait(0.2f);
     ASSERT_TRUE(HintRunning());
     MovePlayer(); // moving does not end this hint
     Wait(0.5f);
@@ -246,6 +261,73 @@ TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
     EXPECT_FALSE(anchor->isSet);
     EXPECT_FALSE(HintRunning());
     EXPECT_FALSE(scene().Find("Tele0")->activeSelf());
+}
+
+// The line under the hand stays on the screen at every window size: in the first teleport and
+// time levels the hand points at an ability button near the bottom edge.
+TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
+    const struct {
+        const char* level;
+        const char* plate; // pressed first: the hint waits for it
+        float wait;
+    } levels[] = {{"Tele_1", "Level/Plate", 4.5f}, {"Time_1", nullptr, 9.5f}};
+    const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}, {800, 600}};
+    for (const auto& [width, height] : screens) {
+        Device::SetScreen(width, height, 96.0f);
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        const auto onScreen = [w, h](const ScreenBox& b) {
+            return b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= w + 0.5f && b.y1 <= h + 0.5f;
+        };
+        for (const auto& l : levels) {
+            SCOPED_TRACE(std::string(l.level) + " at " + std::to_string(width) + "x" +
+                         std::to_string(height));
+            LoadLevel(l.level);
+            if (l.plate) {
+                scene().Find(l.plate)->GetComponent<TriggerPlate>()->OnPlayerEnter();
+            }
+            Wait(l.wait);
+            ASSERT_TRUE(HintRunning());
+            ASSERT_EQ(Label(), "hint_tap");
+            TapIndicator* hand = TapIndicator::instance.get();
+            const ScreenBox line = BoxOf(hand->tapLabel.get());
+            EXPECT_TRUE(onScreen(line))
+                << line.x0 << " " << line.y0 << " " << line.x1 << " " << line.y1;
+            // It does not cover the button the finger is on (the hand's pivot).
+            const ScreenBox handBox = BoxOf(hand->gameObject());
+            const Vec2 pivot = hand->GetComponent<RectTransform>()->pivot;
+            const Vec2 finger(handBox.x0 + (handBox.x1 - handBox.x0) * pivot.x,
+                              handBox.y0 + (handBox.y1 - handBox.y0) * pivot.y);
+            EXPECT_GT(line.y0, finger.y) << "the line lies on the spot the hand points at";
+        }
+
+        // A tap anywhere on the screen: under the hand where there is room, above the spot
+        // near the bottom, moved in from the sides.
+        LoadLevel("Tut_1");
+        TapIndicator* hand = TapIndicator::instance.get();
+        const struct {
+            Vec2 point;
+            bool under;
+        } taps[] = {{{w / 2, h / 2}, true}, {{10, 10}, false},        {{w - 10, 10}, false},
+                    {{10, h - 10}, true},   {{w - 10, h - 10}, true}, {{w / 2, 30}, false}};
+        for (const auto& t : taps) {
+            SCOPED_TRACE(::testing::Message() << "tap at " << t.point.x << ", " << t.point.y
+                                              << " on " << width << "x" << height);
+            hand->IndicateTapAt(t.point);
+            Step();
+            const ScreenBox line = BoxOf(hand->tapLabel.get());
+            EXPECT_TRUE(onScreen(line))
+                << line.x0 << " " << line.y0 << " " << line.x1 << " " << line.y1;
+            if (t.under) {
+                EXPECT_LT(line.y1, t.point.y);
+            } else {
+                EXPECT_GT(line.y0, t.point.y);
+            }
+            EXPECT_LT(std::abs((line.x0 + line.x1) / 2 - t.point.x), (line.x1 - line.x0) / 2)
+                << "the line stays by the hand";
+        }
+        hand->Stop();
+    }
+    Device::SetScreen(1280, 720, 96.0f);
 }
 
 // A new hint replaces the running one: only one loop drives the hand.

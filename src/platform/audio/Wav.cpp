@@ -90,6 +90,8 @@ bool ReadWavInfo(const std::string& file, WavInfo& info, std::string& error) {
             }
             const uint64_t present = std::min<uint64_t>(size, fileSize - body);
             w.frames = present / static_cast<uint64_t>(blockAlign);
+            w.dataOffset = body;
+            w.blockAlign = blockAlign;
             info = w;
             return true;
         }

@@ -11,8 +11,10 @@ struct WavInfo {
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
-    int formatTag = 0;   // 1 integer PCM, 3 float, 0xFFFE extensible
-    uint64_t frames = 0; // samples per channel
+    int formatTag = 0;       // 1 integer PCM, 3 float, 0xFFFE extensible
+    uint64_t frames = 0;     // samples per channel
+    uint64_t dataOffset = 0; // where the samples start in the file
+    int blockAlign = 0;      // bytes per frame
     float length() const { return sampleRate > 0 ? static_cast<float>(frames) / sampleRate : 0; }
 };
 

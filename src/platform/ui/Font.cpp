@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 512;
+constexpr int kAtlasStartHeight = 64;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kPad = 1; // keeps bilinear filtering from bleeding between glyphs
 } // namespace

@@ -137,6 +137,19 @@ TEST(TextLayoutTest, GlyphsLieOnTheirLines) {
     EXPECT_GT(l.quads[1].rect.x, l.quads[0].rect.x);
 }
 
+// Pixels with ink in a glyph's region of the atlas.
+int InkAt(const Texture2D& atlas, const Font::Glyph& g) {
+    int ink = 0;
+    for (int y = static_cast<int>(g.uv.y * atlas.height());
+         y < static_cast<int>(g.uv.w * atlas.height()); ++y) {
+        for (int x = static_cast<int>(g.uv.x * atlas.width());
+             x < static_cast<int>(g.uv.z * atlas.width()); ++x) {
+            ink += atlas.GetPixel(x, y).a > 0.5f;
+        }
+    }
+    return ink;
+}
+
 TEST(TextLayoutTest, EveryLanguageHasItsGlyphsInTheAtlas) {
     // Dutch, French, German, Italian, Polish, Portuguese, Spanish, Turkish, English.
     const std::string special =
@@ -159,15 +172,7 @@ TEST(TextLayoutTest, EveryLanguageHasItsGlyphsInTheAtlas) {
         // The glyph's region of the atlas holds ink.
         const Font::Glyph* g = font->GetGlyph(cp, 20);
         ASSERT_TRUE(g);
-        int ink = 0;
-        for (int y = static_cast<int>(g->uv.y * atlas.height());
-             y < static_cast<int>(g->uv.w * atlas.height()); ++y) {
-            for (int x = static_cast<int>(g->uv.x * atlas.width());
-                 x < static_cast<int>(g->uv.z * atlas.width()); ++x) {
-                ink += atlas.GetPixel(x, y).a > 0.5f;
-            }
-        }
-        if (!g->ink || ink == 0) {
+        if (!g->ink || InkAt(atlas, *g) == 0) {
             blank.push_back(TextGenerator::Encode(cp));
         }
     }
@@ -181,6 +186,40 @@ TEST(TextLayoutTest, EveryLanguageHasItsGlyphsInTheAtlas) {
         letters += cp != ' ';
     }
     EXPECT_EQ(l.quads.size(), letters); // every letter drawn
+}
+
+// The atlas starts small and grows as glyphs come: those placed before keep their ink where
+// their new UVs point, and texts learn of the change by the generation.
+TEST(TextLayoutTest, TheAtlasGrowsAndKeepsEveryGlyph) {
+    std::string error;
+    // By its full path: a font of its own, with a fresh atlas.
+    auto font = Font::Load(std::string(Font::kFontFolder) + "DejaVuSerif.ttf", &error);
+    ASSERT_TRUE(font) << error;
+    const Texture2D& atlas = *font->atlas();
+    const int startHeight = atlas.height();
+    EXPECT_LE(static_cast<size_t>(atlas.width()) * static_cast<size_t>(startHeight) * 4,
+              size_t(512) * 1024)
+        << "an empty atlas should not hold megabytes";
+    const uint32_t firstGeneration = font->atlasGeneration();
+    const auto inkAt = [&](const Font::Glyph& g) { return InkAt(atlas, g); };
+    const Font::Glyph first = *font->GetGlyph('Q', 24);
+    const int firstInk = inkAt(first);
+    ASSERT_GT(firstInk, 0);
+    for (int size : {12, 18, 24, 32, 48, 64}) {
+        for (uint32_t cp = 'A'; cp <= 'z'; ++cp) {
+            ASSERT_TRUE(font->GetGlyph(cp, size));
+        }
+    }
+    EXPECT_GT(atlas.height(), startHeight);
+    EXPECT_NE(font->atlasGeneration(), firstGeneration);
+    const Font::Glyph* again = font->GetGlyph('Q', 24);
+    EXPECT_EQ(inkAt(*again), firstInk);
+    EXPECT_EQ(again->uv.x, first.uv.x);
+    EXPECT_LT(again->uv.w, first.uv.w); // the same rows of a taller atlas
+    for (uint32_t cp = 'A'; cp <= 'z'; ++cp) {
+        const Font::Glyph* g = font->GetGlyph(cp, 12);
+        EXPECT_TRUE(!g->ink || inkAt(*g) > 0) << "glyph " << cp << " lost its ink";
+    }
 }
 
 TEST(TextLayoutTest, MalformedUtf8ReadsAsReplacementCharacters) {

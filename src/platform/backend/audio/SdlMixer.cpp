@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/NullMixer.h"
+#include "platform/backend/audio/ClipStream.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -22,8 +24,17 @@ namespace qv {
 namespace {
 
 constexpr int kFirstChannels = 32;
+// Decoded ahead of a streamed clip's playing position, seconds.
+constexpr double kStreamAhead = 0.3;
+// What a streamed clip's channel plays, looping; its effect puts the clip's samples in place.
+uint8_t silentSamples[4096] = {};
 
-std::unique_ptr<Mixer> OpenDevice(std::string* error, bool closeInBackground);
+void ReadStream(int, void* samples, int len, void* stream) {
+    static_cast<ClipStream*>(stream)->Read(static_cast<uint8_t*>(samples), len);
+}
+
+std::unique_ptr<Mixer> OpenDevice(std::string* error, bool closeInBackground,
+                                  const SdlMixerSettings& settings);
 
 // Closing the device waits for its thread to play out a buffer or two (tens of milliseconds),
 // and quitting SDL's audio waits for its device watch; neither should hold up quitting the
@@ -65,13 +76,30 @@ void CloseInBackground() {
 
 class SdlMixer final : public Mixer {
 public:
+    explicit SdlMixer(const SdlMixerSettings& settings) : settings_(settings) {
+        int rate = 0;
+        int channels = 0;
+        Mix_QuerySpec(&rate, &format_, &channels);
+        rate_ = rate;
+        channels_ = channels;
+        const int frame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8);
+        ahead_ = static_cast<size_t>(kStreamAhead * rate) * static_cast<size_t>(frame);
+        silence_ = Mix_QuickLoad_RAW(silentSamples, sizeof silentSamples);
+    }
+
     ~SdlMixer() override {
+        // Halting a channel removes its effect, so no stream is read after this.
         Mix_HaltChannel(-1);
+        streams_.clear();
+        Mix_FreeChunk(silence_);
         for (auto& [file, chunk] : chunks_) {
             if (chunk) {
                 Mix_FreeChunk(chunk);
             }
         }
+        // SDL_mixer keeps its channel count across a close; with none, a later query before
+        // the next open reads nothing.
+        Mix_AllocateChannels(0);
         if (closeInBackground) {
             CloseInBackground();
         } else {
@@ -84,25 +112,42 @@ public:
     // with CreateSdlMixer is closed and SDL's audio quit before the destructor returns.
     bool closeInBackground = false;
 
-    void Preload(const AudioClip& clip) override { Chunk(clip); }
+    // Keeps the streamed clips decoded ahead and lets go of those that have ended.
+    void Update() override {
+        for (auto it = streams_.begin(); it != streams_.end();) {
+            ClipStream& stream = *it->second.stream;
+            if (const std::string why = stream.TakeError(); !why.empty()) {
+                Log::Error("audio clip " + it->second.name + ": " + why);
+            }
+            if (stream.finished()) {
+                it = EndStream(it);
+            } else {
+                stream.Fill(ahead_);
+                ++it;
+            }
+        }
+    }
+
+    void Preload(const AudioClip& clip) override {
+        if (!Streamed(clip)) {
+            Chunk(clip);
+        }
+    }
 
     int Play(const AudioClip& clip, float volume, bool loop) override {
+        if (Streamed(clip)) {
+            if (const int voice = PlayStream(clip, volume, loop); voice != 0) {
+                return voice;
+            }
+        }
         Mix_Chunk* chunk = Chunk(clip);
         if (!chunk) {
             return 0;
         }
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        const int channel = StartChannel(chunk, volume, loop ? -1 : 0);
         if (channel < 0) {
-            // Every channel busy: make room rather than drop the sound.
-            const int count = Mix_AllocateChannels(-1);
-            Mix_AllocateChannels(count * 2);
-            channelVoice_.resize(static_cast<size_t>(count) * 2, 0);
-            channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        }
-        if (channel < 0 || static_cast<size_t>(channel) >= channelVoice_.size()) {
             return 0;
         }
-        Mix_Volume(channel, ToSdl(volume));
         const int voice = next_++;
         channelVoice_[static_cast<size_t>(channel)] = voice;
         return voice;
@@ -119,14 +164,105 @@ public:
             Mix_HaltChannel(c);
             channelVoice_[static_cast<size_t>(c)] = 0;
         }
+        streams_.erase(voice);
     }
 
     bool IsPlaying(int voice) const override {
         const int c = ChannelOf(voice);
-        return c >= 0 && Mix_Playing(c) != 0;
+        if (c < 0 || Mix_Playing(c) == 0) {
+            return false;
+        }
+        const auto it = streams_.find(voice);
+        return it == streams_.end() || !it->second.stream->finished();
     }
 
 private:
+    struct Stream {
+        std::unique_ptr<ClipStream> stream;
+        std::string name; // for messages: the clip's path and its file
+    };
+
+    bool Streamed(const AudioClip& clip) const {
+        return silence_ && clip.length() > settings_.streamLongerThan;
+    }
+
+    void MoreChannels() {
+        // Every channel busy: make room rather than drop the sound.
+        const int count = Mix_AllocateChannels(-1);
+        Mix_AllocateChannels(count * 2);
+        channelVoice_.resize(static_cast<size_t>(count) * 2, 0);
+    }
+
+    // A clip on a channel of its own that plays silence, which the channel's effect replaces
+    // with the clip's samples; the channel's volume applies as to any other. 0 when the clip
+    // cannot be streamed (it is then decoded whole).
+    int PlayStream(const AudioClip& clip, float volume, bool loop) {
+        for (auto it = streams_.begin(); it != streams_.end();) {
+            it = it->second.stream->finished() ? EndStream(it) : std::next(it);
+        }
+        if (wholeFiles_.count(clip.file())) {
+            return 0;
+        }
+        std::string why;
+        auto stream = ClipStream::Open(clip.file(), rate_, format_, channels_, loop, why);
+        if (!stream) {
+            // Decoded whole from now on; a file that cannot be read is reported from there.
+            wholeFiles_.insert(clip.file());
+            return 0;
+        }
+        stream->Fill(ahead_);
+        // The effect goes on before the channel starts, so not a sample of silence is heard.
+        const int channel = StartChannel(silence_, volume, -1, stream.get());
+        if (channel < 0) {
+            return 0;
+        }
+        const int voice = next_++;
+        channelVoice_[static_cast<size_t>(channel)] = voice;
+        streams_[voice] = Stream{std::move(stream), "'" + clip.name() + "' (" + clip.file() + ")"};
+        return voice;
+    }
+
+    // Plays `chunk` on a free channel at `volume` from its first sample, with `stream`'s
+    // samples in its place if given; the channel, or -1.
+    int StartChannel(Mix_Chunk* chunk, float volume, int loops, ClipStream* stream = nullptr) {
+        int channel = FreeChannel();
+        if (channel < 0) {
+            MoreChannels();
+            channel = FreeChannel();
+        }
+        if (channel < 0) {
+            return -1;
+        }
+        if (stream && !Mix_RegisterEffect(channel, ReadStream, nullptr, stream)) {
+            return -1;
+        }
+        Mix_Volume(channel, ToSdl(volume));
+        if (Mix_PlayChannel(channel, chunk, loops) != channel) {
+            Mix_UnregisterAllEffects(channel);
+            return -1;
+        }
+        return channel;
+    }
+
+    int FreeChannel() const {
+        const int count =
+            std::min(Mix_AllocateChannels(-1), static_cast<int>(channelVoice_.size()));
+        for (int c = 0; c < count; ++c) {
+            if (Mix_Playing(c) == 0) {
+                return c;
+            }
+        }
+        return -1;
+    }
+
+    std::map<int, Stream>::iterator EndStream(std::map<int, Stream>::iterator it) {
+        if (const int c = ChannelOf(it->first); c >= 0) {
+            Mix_HaltChannel(c);
+            channelVoice_[static_cast<size_t>(c)] = 0;
+        }
+        return streams_.erase(it);
+    }
+
     static int ToSdl(float volume) {
         return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
     }
@@ -157,6 +293,14 @@ private:
         return chunk;
     }
 
+    SdlMixerSettings settings_;
+    int rate_ = 0;
+    Uint16 format_ = AUDIO_S16SYS;
+    int channels_ = 0;
+    size_t ahead_ = 0; // bytes decoded ahead of a stream's playing position
+    Mix_Chunk* silence_ = nullptr;
+    std::map<int, Stream> streams_;    // by voice
+    std::set<std::string> wholeFiles_; // long clips that cannot be streamed
     std::map<std::string, Mix_Chunk*> chunks_;
     std::vector<int> channelVoice_ = std::vector<int>(kFirstChannels, 0); // 0: no voice
     int next_ = 1;
@@ -176,6 +320,9 @@ public:
             ++frames_;
         }
         TakeOverWhenOpen();
+        if (device_) {
+            device_->Update();
+        }
     }
 
     void Preload(const AudioClip& clip) override {
@@ -265,7 +412,7 @@ private:
             beforeOpen_();
         }
         std::string why;
-        device_pending_ = OpenDevice(&why, true);
+        device_pending_ = OpenDevice(&why, true, {});
         why_ = why;
         done_.store(true, std::memory_order_release);
     }
@@ -320,13 +467,14 @@ std::unique_ptr<Mixer> OpenSdlMixerInBackground(std::function<void()> beforeOpen
     return std::make_unique<BackgroundMixer>(std::move(beforeOpen));
 }
 
-std::unique_ptr<Mixer> CreateSdlMixer(std::string* error) {
-    return OpenDevice(error, false);
+std::unique_ptr<Mixer> CreateSdlMixer(std::string* error, const SdlMixerSettings& settings) {
+    return OpenDevice(error, false, settings);
 }
 
 namespace {
 
-std::unique_ptr<Mixer> OpenDevice(std::string* error, bool closeInBackground) {
+std::unique_ptr<Mixer> OpenDevice(std::string* error, bool closeInBackground,
+                                  const SdlMixerSettings& settings) {
     const auto fail = [&](const std::string& why) -> std::unique_ptr<Mixer> {
         if (error) {
             *error = why;
@@ -342,7 +490,7 @@ std::unique_ptr<Mixer> OpenDevice(std::string* error, bool closeInBackground) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }
-    auto mixer = std::make_unique<SdlMixer>();
+    auto mixer = std::make_unique<SdlMixer>(settings);
     mixer->closeInBackground = closeInBackground;
     Mix_AllocateChannels(kFirstChannels);
     return mixer;
