@@ -66,7 +66,12 @@ float PerspectiveCamTile::OnPlayerEnter() {
     anim.Kill();
     anim = Tween::Sequence();
     if (cam) {
-        anim.Append(Tween::FieldOfView(*cam, kFieldOfView, kShowTime));
+        // The camera backs off in the same step as the view opens, so whatever follows the
+        // camera later in the frame sees it where it is drawn from.
+        anim.Append(Tween::Float(kStartFieldOfView, kFieldOfView, kShowTime, [this, cam](float f) {
+                        cam->fieldOfView = f;
+                        KeepFraming();
+                    }).SetTarget(cam));
     }
     if (SceneObject* swing = cameraParent.get()) {
         anim.Join(Tween::LocalRotate(swing->transform(), Vec3(0, kSwing, 0), kShowTime));

@@ -5,6 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/reflect/ComponentRegistry.h"
 #include "presentation/Billboard.h"
+#include "presentation/CameraBackdrop.h"
 #include "presentation/ColorBlindPalette.h"
 #include "presentation/FX_TeleSet.h"
 #include "presentation/FX_TeleportExit.h"
@@ -70,6 +71,7 @@ void RegisterSceneryModule() {
     r.Register<RotateHover>();
     r.Register<ScanUp>();
     r.Register<billboard>();
+    r.Register<CameraBackdrop>();
     r.Register<FX_TeleportExit>();
     r.Register<FX_TeleSet>();
     r.Register<Screenshotter>();

@@ -348,6 +348,30 @@ LevelSearch::Result LevelSearch::Run(Session& session) const {
     }
 }
 
+LevelSearch::Result LevelSearch::RunKnown(Session& session,
+                                          const std::vector<std::string>& known) const {
+    if (limits_.wholeGraph) {
+        return Run(session);
+    }
+    std::string why;
+    if (Replays(session, known, why)) {
+        Result r;
+        r.verdict = Verdict::Solved;
+        r.solution = known;
+        return r;
+    }
+    Result r = Run(session);
+    if (r.verdict != Verdict::NotALevel && r.verdict != Verdict::LoadFailed) {
+        r.notes.insert(r.notes.begin(),
+                       "the known solution does not win any more (" + why + "); searched again");
+        if (static_cast<int>(r.notes.size()) > kMaxNotes) {
+            r.notes.pop_back();
+            ++r.notesLeftOut;
+        }
+    }
+    return r;
+}
+
 int LevelSearch::Result::deadEnds() const {
     return static_cast<int>(
         std::count_if(positions.begin(), positions.end(),

@@ -82,6 +82,9 @@ public:
     LevelSearch() = default;
     explicit LevelSearch(Limits limits) : limits_(limits) {}
     Result Run(Session& session) const;
+    // Tries a solution an earlier search found first: when it still wins from a fresh start the
+    // level is solved by it and nothing is explored; else (or with wholeGraph) this is Run.
+    Result RunKnown(Session& session, const std::vector<std::string>& known) const;
     const Limits& limits() const { return limits_; }
 
     // One line: "NAME: solved in 3 actions: tap 2 0 0, camera +1, tap 4 1 2",

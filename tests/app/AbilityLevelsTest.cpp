@@ -31,9 +31,26 @@ TEST(AbilityLevels, PlayedToTheirGoalsOrNot) {
          "wait 1\ntap 0 0 3\nwait 4\nkey press w\nwait 2\ntap -2 0 0\nwait 3\n",
          {-2, 0, 0},
          true},
+        // The picture's way across starts on the step, which lies below until the far plate
+        // raises it: a tap on the lens at the start goes nowhere.
+        {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\n", {0, 0, 0}, false},
+        // The near plate raises the ferry to the far plate; the way back from there ends on the
+        // near plate, which holds the player while the ferry sinks.
+        {"Perspective_1",
+         "step 5\ntap -1 0 0\nwait 3\ntap -1 0 2\nwait 3\ntap 5 -1 1\nwait 5\n",
+         {-1, 0, 0},
+         false},
         // The lens ends the picture's trick: the way back across is gone, the bridge is real.
-        {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\ntap 0 0 0\nwait 3\n", {5, -1, 1}, false},
-        {"Perspective_1", "step 5\ntap 5 -1 1\nwait 4\ntap 5 -1 3\nwait 3\n", {5, -1, 3}, true},
+        {"Perspective_1",
+         "step 5\ntap -1 0 0\nwait 3\ntap -1 0 2\nwait 3\ntap -1 0 0\nwait 3\ntap 5 -1 1\n"
+         "wait 5\ntap 0 0 0\nwait 3\n",
+         {5, -1, 1},
+         false},
+        {"Perspective_1",
+         "step 5\ntap -1 0 0\nwait 3\ntap -1 0 2\nwait 3\ntap -1 0 0\nwait 3\ntap 5 -1 1\n"
+         "wait 5\ntap 5 -1 3\nwait 3\n",
+         {5, -1, 3},
+         true},
         // The gravity button above the bottom left corner turns the player over; the plate
         // first raises the tile under the ceiling's end.
         {"Gravity_1", "step 5\ntap 5 3 0\nwait 3\n", {1, 0, 0}, false},
@@ -57,7 +74,9 @@ TEST(AbilityLevels, TheDumpTellsWhereTheAnchorIs) {
 }
 
 TEST(AbilityLevels, ThePerspectiveStaysAndTheHistoryStartsAtTheLens) {
-    const auto state = Play("Perspective_1", "step 5\ntap 5 -1 1\nwait 4\nkey press e\nwait 1\n");
+    const auto state = Play("Perspective_1", "step 5\ntap -1 0 0\nwait 3\ntap -1 0 2\nwait 3\n"
+                                             "tap -1 0 0\nwait 3\ntap 5 -1 1\nwait 5\n"
+                                             "key press e\nwait 1\n");
     EXPECT_EQ(state["camera"]["projection"], "perspective");
     EXPECT_NEAR(state["camera"]["fieldOfView"].get<float>(), 50.0f, 1e-3f);
     EXPECT_EQ(state["camera"]["IsIso"], false);

@@ -67,6 +67,9 @@ TEST_F(LevelSearchScene, LevelsAreSolvedOrRefusedByTheGamesOwnRules) {
         {"CameraStep", "CameraStep: solved in 2 actions: camera -1, tap 2 -1 1"},
         // The lens raises the bridge; a used lens's view comes back with its snapshot.
         {"Lens", "Lens: solved in 2 actions: tap 1 0 0, tap 1 0 2"},
+        // The plate raises the step whose picture joins the far tile: the search reads the
+        // moved tile's neighbours afresh.
+        {"RaisedStep", "RaisedStep: solved in 2 actions: tap -1 0 0, tap 4 -1 1"},
         // Nothing joins the two tiles from any of the four views.
         {"Island", "Island: UNSOLVABLE (explored 4 states)"},
         {"NoLevel", "NoLevel: skipped (no World and no Player)"},

@@ -145,7 +145,10 @@ TEST_F(MapScenario, ALevelOfEachRegionFromItsNodeToTheOverlayAndBackToTheMap) {
         {"Time_2",
          "key press q\nwait 2\ntap 1 0 1\nwait 3\ntap 2 0 0\nwait 2\nkey press q\nwait 4\n",
          "Story"},
-        {"Perspective_1", "tap 5 -1 1\nwait 4\ntap 5 -1 3\nwait 3\n", "Map"},
+        {"Perspective_1",
+         "tap -1 0 0\nwait 3\ntap -1 0 2\nwait 3\ntap -1 0 0\nwait 3\ntap 5 -1 1\nwait 5\n"
+         "tap 5 -1 3\nwait 3\n",
+         "Map"},
         {"Both2_1",
          "tap 2 0 0\nwait 4\nkey press w\nwait 2.5\npush 2 0 0 0 0 1\nwait 5\n"
          "push 2 0 1 0 0 1\nwait 5\npush 2 0 2 0 0 1\nwait 5\nkey press w\nwait 2.5\n"

@@ -210,6 +210,56 @@ TEST(LevelSearch, UnsolvableThroughUndoIsConfirmedByReplay) {
     EXPECT_TRUE(HasNoteContaining(r, "searching again by replay to be sure"));
 }
 
+// A solution from an earlier run is replayed once instead of searching; one that no longer
+// wins (the level changed since) is searched again, and so is every whole graph.
+TEST(LevelSearch, AKnownSolutionIsReplayedInsteadOfSearched) {
+    const std::vector<std::string> shortest{"+1", "*2", "*2"};
+    const std::vector<std::string> longer{"+1", "+1", "+1", "*2"};
+    {
+        CounterSession s;
+        const LevelSearch::Result r = LevelSearch().RunKnown(s, longer);
+        EXPECT_EQ(r.verdict, Verdict::Solved);
+        EXPECT_EQ(r.solution, longer); // what was replayed, not searched for
+        EXPECT_TRUE(r.notes.empty());
+        EXPECT_EQ(s.restarts, 1);
+    }
+    {
+        CounterSession s;
+        s.goal = 10;
+        const LevelSearch::Result r = LevelSearch().RunKnown(s, shortest);
+        EXPECT_EQ(r.verdict, Verdict::Solved);
+        EXPECT_EQ(r.solution, (std::vector<std::string>{"+1", "*2", "+1", "*2"}));
+        ASSERT_FALSE(r.notes.empty());
+        EXPECT_EQ(r.notes[0], "the known solution does not win any more (the level is not won at "
+                              "the end); searched again");
+    }
+    {
+        CounterSession s;
+        s.start = 2;
+        s.goal = 1; // only grows
+        s.ceiling = 9;
+        const LevelSearch::Result r = LevelSearch().RunKnown(s, {"wait"});
+        EXPECT_EQ(r.verdict, Verdict::Unsolvable);
+        EXPECT_EQ(r.notes[0], "the known solution does not win any more ('wait' was refused); "
+                              "searched again");
+    }
+    {
+        CounterSession s;
+        s.startAs = Session::Start::NotALevel;
+        const LevelSearch::Result r = LevelSearch().RunKnown(s, shortest);
+        EXPECT_EQ(r.verdict, Verdict::NotALevel);
+        EXPECT_TRUE(r.notes.empty());
+    }
+    {
+        CounterSession s;
+        LevelSearch::Limits limits;
+        limits.wholeGraph = true;
+        const LevelSearch::Result r = LevelSearch(limits).RunKnown(s, longer);
+        EXPECT_EQ(r.solution, shortest);
+        EXPECT_TRUE(r.complete);
+    }
+}
+
 TEST(LevelSearch, ALevelThatPlaysDifferentlyEachTimeIsNoted) {
     CounterSession s;
     s.drifts = true;

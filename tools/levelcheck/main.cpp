@@ -1,7 +1,9 @@
 // levelcheck: loads every scene of the build list headless and, for each level, searches the
 // shortest sequence of taps and camera steps that solves it, played by the game's own code.
-// Exits non-zero when a level fails to load or has no solution, so CI catches broken levels.
+// Exits non-zero when a level fails to load or has no solution, so CI catches broken levels;
+// the report's last line says the same. Levels are checked side by side, one per processor.
 #include "levelcheck/SceneSession.h"
+#include "levelcheck/SideBySide.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Assets.h"
@@ -9,9 +11,12 @@
 #include "platform/storage/Storage.h"
 #include "solver/HintTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
@@ -22,9 +27,11 @@ namespace qv {
 namespace {
 
 const char* kUsage =
-    "usage: levelcheck [--assets DIR] [--level NAME]... [--max-states N] [--replay]\n"
+    "usage: levelcheck [--assets DIR] [--level NAME]... [--max-states N] [--replay] [--jobs N]\n"
     "  --assets DIR     content folder (default: QV_ASSETS or the source tree's assets)\n"
     "  --level NAME     check only this scene of the build list (may be repeated)\n"
+    "  --level NAME:VERB  the same, and NAME must be unsolvable without VERB (as --needs,\n"
+    "                   for this level alone; a level may be named with several verbs)\n"
     "  --max-states N   give up on a level after N distinct positions (default 20000)\n"
     "  --replay         reach every position by replaying from the start, never by undo\n"
     "  --needs VERB     the levels must be unsolvable without actions of this kind\n"
@@ -35,7 +42,12 @@ const char* kUsage =
     "                   solution, its length, the number of positions and of dead ends (from\n"
     "                   which the goal cannot be reached without undo) to FILE as JSON\n"
     "  --hints DIR      explore every position of each level and write DIR/NAME.json: each\n"
-    "                   position's distance to the goal and the first action of a shortest way\n";
+    "                   position's distance to the goal and the first action of a shortest way\n"
+    "  --known FILE     a statistics file of an earlier run (--stats): a level found there is\n"
+    "                   proven solvable by replaying its solution, not searched (a solution\n"
+    "                   that no longer wins is searched again; not with --stats or --hints)\n"
+    "  --jobs N         check N levels side by side, each in a process of its own (default:\n"
+    "                   one per processor); the report and the files do not depend on N\n";
 
 struct Args {
     std::string assets;
@@ -44,6 +56,8 @@ struct Args {
     std::string par;
     std::string stats;
     std::string hints;
+    std::string known;
+    int jobs = 0; // 0: one per processor
     LevelSearch::Limits limits;
     bool help = false;
 };
@@ -57,6 +71,20 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
                 return false;
             }
             out = argv[++i];
+            return true;
+        };
+        const auto count = [&](int& out) {
+            std::string v;
+            if (!value(v)) {
+                return false;
+            }
+            int n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < 1) {
+                error = "option '" + opt + "' needs a whole number above 0, not '" + v + "'";
+                return false;
+            }
+            out = n;
             return true;
         };
         std::string v;
@@ -87,22 +115,23 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
                 return false;
             }
             a.limits.wholeGraph = true;
+        } else if (opt == "--known") {
+            if (!value(a.known)) {
+                return false;
+            }
+        } else if (opt == "--jobs") {
+            if (!count(a.jobs)) {
+                return false;
+            }
         } else if (opt == "--needs") {
             if (!value(v)) {
                 return false;
             }
             a.needs.push_back(v);
         } else if (opt == "--max-states") {
-            if (!value(v)) {
+            if (!count(a.limits.maxStates)) {
                 return false;
             }
-            int n = 0;
-            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || end != v.data() + v.size() || n < 1) {
-                error = "option '--max-states' needs a whole number above 0, not '" + v + "'";
-                return false;
-            }
-            a.limits.maxStates = n;
         } else {
             error = "unknown option '" + opt + "'";
             return false;
@@ -121,6 +150,7 @@ public:
         std::filesystem::create_directories(path_, ec);
         Storage::SetDataPathOverride(path_.string());
     }
+    const std::filesystem::path& path() const { return path_; }
     ~ScratchDataFolder() {
         Storage::ResetDataPath();
         std::error_code ec;
@@ -131,17 +161,18 @@ private:
     std::filesystem::path path_;
 };
 
-void PrintIndented(const std::string& text) {
+std::string Indented(const std::string& text) {
+    std::string out;
     size_t from = 0;
     while (from <= text.size()) {
         const size_t nl = text.find('\n', from);
-        const std::string line = text.substr(from, nl == std::string::npos ? nl : nl - from);
-        std::printf("    %s\n", line.c_str());
+        out += "    " + text.substr(from, nl == std::string::npos ? nl : nl - from) + "\n";
         if (nl == std::string::npos) {
             break;
         }
         from = nl + 1;
     }
+    return out;
 }
 
 // Written whole or not at all: a temporary file beside it, renamed over it.
@@ -203,35 +234,68 @@ bool WriteStats(const std::string& file, const std::vector<LevelStats>& levels) 
     return WriteWhole(file, out.dump(1) + "\n");
 }
 
-// Searches the level and prints the verdict; true when the level may ship.
-bool CheckLevel(const LevelSearch& search, int index, const std::string& name,
-                LevelSearch::Result& r) {
+// What checking one level gives: the report's lines and what goes into the files.
+struct LevelReport {
+    std::string text;
+    bool passes = false;
+    bool solved = false;
+    LevelStats stats;
+    std::string hints; // the level's hint table, when one is written
+};
+
+nlohmann::json ToJson(const LevelReport& r) {
+    return {{"text", r.text},
+            {"passes", r.passes},
+            {"solved", r.solved},
+            {"solution", r.stats.solution},
+            {"positions", r.stats.positions},
+            {"deadEnds", r.stats.deadEnds},
+            {"complete", r.stats.complete},
+            {"hints", r.hints}};
+}
+
+LevelReport FromJson(const std::string& name, const nlohmann::json& j) {
+    LevelReport r;
+    r.text = j.at("text").get<std::string>();
+    r.passes = j.at("passes").get<bool>();
+    r.solved = j.at("solved").get<bool>();
+    r.stats = {name, j.at("solution").get<std::vector<std::string>>(), j.at("positions").get<int>(),
+               j.at("deadEnds").get<int>(), j.at("complete").get<bool>()};
+    r.hints = j.at("hints").get<std::string>();
+    return r;
+}
+
+// Searches the level (or replays its known solution) and reports the verdict.
+LevelSearch::Result CheckLevel(const LevelSearch& search, int index, const std::string& name,
+                               const std::vector<std::string>* known, LevelReport& report) {
     SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
-    r = search.Run(session);
-    std::printf("%s\n", LevelSearch::Summary(name, r).c_str());
+    const LevelSearch::Result r = known ? search.RunKnown(session, *known) : search.Run(session);
+    std::string& out = report.text;
+    out += LevelSearch::Summary(name, r) + "\n";
     if (r.verdict == LevelSearch::Verdict::LoadFailed) {
-        PrintIndented(r.error);
+        out += Indented(r.error);
     }
     for (const std::string& note : r.notes) {
-        std::printf("    note: %s\n", note.c_str());
+        out += "    note: " + note + "\n";
     }
     if (r.notesLeftOut > 0) {
-        std::printf("    note: and %d more\n", r.notesLeftOut);
+        out += "    note: and " + std::to_string(r.notesLeftOut) + " more\n";
     }
     for (const std::string& e : session.gameErrors()) {
-        std::printf("    the game logged: %s\n", e.c_str());
+        out += "    the game logged: " + e + "\n";
     }
     if (search.limits().wholeGraph && r.verdict == LevelSearch::Verdict::Solved) {
-        std::printf("    %s %d positions, %d dead ends\n", r.complete ? "all" : "cut short at",
-                    static_cast<int>(r.positions.size()), r.deadEnds());
+        out += std::string("    ") + (r.complete ? "all" : "cut short at") + " " +
+               std::to_string(r.positions.size()) + " positions, " + std::to_string(r.deadEnds()) +
+               " dead ends\n";
     }
-    std::fflush(stdout);
-    return LevelSearch::Passes(r);
+    report.passes = LevelSearch::Passes(r);
+    return r;
 }
 
 // Searches the level again without the actions of `needs`; it passes when that finds nothing.
 bool NeededEverywhere(const LevelSearch& search, int index, const std::string& name,
-                      const std::vector<std::string>& needs) {
+                      const std::vector<std::string>& needs, std::string& out) {
     SceneSession session([index](std::string&) { return SceneManager::LoadSceneNow(index); });
     session.LeaveOut(needs);
     const LevelSearch::Result r = search.Run(session);
@@ -240,12 +304,82 @@ bool NeededEverywhere(const LevelSearch& search, int index, const std::string& n
         what += (what.empty() ? "" : ", ") + n;
     }
     if (r.verdict == LevelSearch::Verdict::Unsolvable) {
-        std::printf("%s: needs %s (unsolvable without, explored %d states)\n", name.c_str(),
-                    what.c_str(), r.explored);
+        out += name + ": needs " + what + " (unsolvable without, explored " +
+               std::to_string(r.explored) + " states)\n";
         return true;
     }
-    std::printf("%s\n", LevelSearch::Summary(name + " without " + what, r).c_str());
+    out += LevelSearch::Summary(name + " without " + what, r) + "\n";
     return false;
+}
+
+// The solutions of an earlier run's statistics file (--stats), by level.
+bool ReadKnown(const std::string& file, std::map<std::string, std::vector<std::string>>& known,
+               std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read '" + file + "'";
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object()) {
+        error = "'" + file + "' is not a statistics file (no JSON object)";
+        return false;
+    }
+    for (const auto& [name, entry] : j.items()) {
+        const auto solution = entry.is_object() ? entry.find("solution") : entry.end();
+        if (solution == entry.end() || !solution->is_array() ||
+            !std::all_of(solution->begin(), solution->end(),
+                         [](const nlohmann::json& a) { return a.is_string(); })) {
+            error = "'" + file + "': level '" + name + "' has no list of actions in 'solution'";
+            return false;
+        }
+        known[name] = solution->get<std::vector<std::string>>();
+    }
+    return true;
+}
+
+// Every level's check; runs in a worker process of its own when there are several.
+// One level to check: its place in the build list and what it must not be solvable without.
+struct Job {
+    int index = 0;
+    std::vector<std::string> needs;
+};
+
+LevelReport CheckOne(const Args& a, const std::map<std::string, std::vector<std::string>>& known,
+                     const Job& job, int number, const std::filesystem::path& data) {
+    const int index = job.index;
+    // Winning records progress: each level gets an empty data folder of its own.
+    const std::filesystem::path folder = data / std::to_string(number);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    Storage::SetDataPathOverride(folder.string());
+    const LevelSearch search(a.limits);
+    // The second search needs no more than the plain verdict.
+    LevelSearch::Limits needsLimits = a.limits;
+    needsLimits.wholeGraph = false;
+    const LevelSearch needsSearch(needsLimits);
+
+    const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
+    const auto k = known.find(name);
+    LevelReport report;
+    const LevelSearch::Result r =
+        CheckLevel(search, index, name, k == known.end() ? nullptr : &k->second, report);
+    report.solved = r.verdict == LevelSearch::Verdict::Solved;
+    if (report.solved) {
+        report.stats = {name, r.solution, static_cast<int>(r.positions.size()), r.deadEnds(),
+                        r.complete};
+        // Only a whole graph gives every position's way on; a cut one leaves the level without.
+        if (r.complete && !a.hints.empty() && !HintTable::FileFor(name).empty()) {
+            report.hints = HintTable::Text(name, r.positions);
+        }
+        // A second session only once the first is gone: each owns the game's clock.
+        if (!job.needs.empty()) {
+            report.passes =
+                NeededEverywhere(needsSearch, index, name, job.needs, report.text) && report.passes;
+        }
+    }
+    std::filesystem::remove_all(folder, ec);
+    return report;
 }
 
 int Check(const Args& a) {
@@ -255,6 +389,14 @@ int Check(const Args& a) {
             return 2;
         }
         Assets::SetRoot(a.assets);
+    }
+    std::map<std::string, std::vector<std::string>> known;
+    if (!a.known.empty()) {
+        std::string error;
+        if (!ReadKnown(a.known, known, error)) {
+            std::fprintf(stderr, "levelcheck: %s\n", error.c_str());
+            return 2;
+        }
     }
     // The game's own lines would drown the report; errors are gathered and printed per level.
     Log::SetEcho(false);
@@ -268,20 +410,25 @@ int Check(const Args& a) {
         return 1;
     }
 
-    std::vector<int> indices;
+    std::vector<Job> jobs;
     if (a.levels.empty()) {
         for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
-            indices.push_back(i);
+            jobs.push_back({i, a.needs});
         }
     }
-    bool allPass = true;
-    for (const std::string& name : a.levels) {
+    std::vector<std::string> failed;
+    for (const std::string& entry : a.levels) {
+        // NAME or NAME:VERB, a level with a second search of its own.
+        const size_t colon = entry.find(':');
+        const std::string name = entry.substr(0, colon);
         const int index = SceneManager::BuildIndexOf(name);
         if (index < 0) {
             std::printf("%s: not in the build list\n", name.c_str());
-            allPass = false;
+            failed.push_back(name);
         } else {
-            indices.push_back(index);
+            jobs.push_back({index, colon == std::string::npos
+                                       ? a.needs
+                                       : std::vector<std::string>{entry.substr(colon + 1)}});
         }
     }
 
@@ -294,46 +441,65 @@ int Check(const Args& a) {
             }
         }
     }
-    const LevelSearch search(a.limits);
-    // The second search needs no more than the plain verdict.
-    LevelSearch::Limits needsLimits = a.limits;
-    needsLimits.wholeGraph = false;
-    const LevelSearch needsSearch(needsLimits);
     std::vector<std::pair<std::string, int>> par;
     std::vector<LevelStats> stats;
     bool written = true;
-    for (const int index : indices) {
-        const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
-        LevelSearch::Result r;
-        allPass = CheckLevel(search, index, name, r) && allPass;
-        const bool solved = r.verdict == LevelSearch::Verdict::Solved;
-        if (solved) {
-            par.emplace_back(name, static_cast<int>(r.solution.size()));
-            stats.push_back(
-                {name, r.solution, static_cast<int>(r.positions.size()), r.deadEnds(), r.complete});
-        }
-        // Only a whole graph gives every position's way on; a cut one leaves the level without.
-        if (solved && r.complete && !a.hints.empty() && !HintTable::FileFor(name).empty()) {
-            written =
-                WriteWhole(a.hints + "/" + name + ".json", HintTable::Text(name, r.positions)) &&
-                written;
-        }
-        // A second session only once the first is gone: each owns the game's clock.
-        if (solved && !a.needs.empty()) {
-            allPass = NeededEverywhere(needsSearch, index, name, a.needs) && allPass;
-        }
-    }
+    const int workers =
+        std::min(a.jobs > 0 ? a.jobs : ProcessorsAvailable(), static_cast<int>(jobs.size()));
+    RunSideBySide(
+        static_cast<int>(jobs.size()), workers,
+        [&](int job) {
+            return ToJson(CheckOne(a, known, jobs[static_cast<size_t>(job)], job, data.path()))
+                .dump();
+        },
+        [&](int job, const JobResult& result) {
+            const int index = jobs[static_cast<size_t>(job)].index;
+            const std::string name = SceneManager::buildList()[static_cast<size_t>(index)].name;
+            LevelReport r;
+            const nlohmann::json j = result.finished
+                                         ? nlohmann::json::parse(result.text, nullptr, false)
+                                         : nlohmann::json();
+            if (j.is_object()) {
+                r = FromJson(name, j);
+            } else {
+                r.text = name + ": the check did not finish: " +
+                         (result.finished ? "its report was unreadable" : result.text) + "\n";
+            }
+            std::fputs(r.text.c_str(), stdout);
+            std::fflush(stdout);
+            if (!r.passes) {
+                failed.push_back(name);
+            }
+            if (r.solved) {
+                par.emplace_back(name, static_cast<int>(r.stats.solution.size()));
+                stats.push_back(r.stats);
+            }
+            if (!r.hints.empty()) {
+                written = WriteWhole(a.hints + "/" + name + ".json", r.hints) && written;
+            }
+        });
     if (!a.stats.empty()) {
         written = WriteStats(a.stats, stats) && written;
     }
     if (!a.par.empty()) {
         written = WritePar(a.par, par) && written;
     }
+    // The last line says whether every level checked may ship, for whoever reads a saved report.
+    if (failed.empty()) {
+        std::printf("levelcheck: every level passes\n");
+    } else {
+        std::string names;
+        for (const std::string& n : failed) {
+            names += (names.empty() ? "" : ", ") + n;
+        }
+        std::printf("levelcheck: %d %s not pass: %s\n", static_cast<int>(failed.size()),
+                    failed.size() == 1 ? "level does" : "levels do", names.c_str());
+    }
     if (!a.par.empty() || !a.stats.empty() || !a.hints.empty()) {
-        // At build time a level still being made must not stop the build; CI checks them all.
+        // At build time a level still being made must not stop the build; CI reads the report.
         return written ? 0 : 1;
     }
-    return allPass ? 0 : 1;
+    return failed.empty() ? 0 : 1;
 }
 
 } // namespace
