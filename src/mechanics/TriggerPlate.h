@@ -58,6 +58,7 @@ public:
     void OnPlayerExit() override;
     void OnClick(PointerEventData& e) override;
     void OnHoverEnter(PointerEventData& e) override;
+    Vec3 FacePoint() const override { return MarkerPoint(); }
     void SelectPressurePlateVisuals();
 
     std::shared_ptr<RevertableState> GetRevertableState() override;
