@@ -220,7 +220,7 @@ void HintButton::Point(const std::string& action) {
     Vec2 point;
     handShown_ = true;
     if (verb == "tap" && Cell(words, 1, cell) && World::TryGetTile(cell)) {
-        hand->IndicateTap(World::TryGetTile(cell)->gameObject());
+        hand->IndicateTapOn(World::TryGetTile(cell));
     } else if (verb == "push" && Cell(words, 1, cell) && World::TryGetTile(cell)) {
         // The face the push starts from is the one opposite the way the block goes.
         Tile* block = World::TryGetTile(cell);

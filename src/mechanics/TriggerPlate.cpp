@@ -43,6 +43,7 @@ void TriggerPlate::Reflect(FieldVisitor& v) {
 
 void TriggerPlate::Awake() {
     Tile::Awake();
+    ++woken;
     SelectPressurePlateVisuals();
     if (SceneObject* p = plateTransform.get()) {
         plateStartPos = p->transform().localPosition();

@@ -10,6 +10,7 @@
 #include "world/Revertable.h"
 #include "world/Tile.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     // How far the plate sinks along its local up axis, and how long it takes.
     static constexpr float kDepth = 0.05f;
     static constexpr float kPressTime = 0.5f;
+    // Plates woken since the program started: a plate's watchers (the palette) see a new one.
+    static inline std::uint64_t woken = 0;
 
     Handle<SceneObject> regularPlate; // drives platforms of up to 2 stops
     Handle<SceneObject> singlePlate;  // single use
@@ -58,6 +61,7 @@ public:
     void OnPlayerExit() override;
     void OnClick(PointerEventData& e) override;
     void OnHoverEnter(PointerEventData& e) override;
+    Vec3 FacePoint() const override { return MarkerPoint(); }
     void SelectPressurePlateVisuals();
 
     std::shared_ptr<RevertableState> GetRevertableState() override;

@@ -54,6 +54,9 @@ void ColorBlindPalette::LateUpdate() {
             Collect();
         }
         Apply(want);
+    } else if (applied_ && TriggerPlate::woken != platesSeen_) {
+        Collect(); // a plate came into the level: the known parts keep their authored colours
+        Apply(true);
     }
 }
 
@@ -72,6 +75,7 @@ void ColorBlindPalette::Add(Renderer* r, const Color& safe) {
 void ColorBlindPalette::Collect() {
     // Parts already known keep their authored colour; the safe one may be showing now.
     std::erase_if(parts_, [](const Part& p) { return !p.renderer; });
+    platesSeen_ = TriggerPlate::woken;
     Scene* scene = gameObject()->scene();
     if (!scene) {
         return;

@@ -4,11 +4,13 @@
 // the common colour-vision deficiencies: blue plates (the complex ones lighter), a bright
 // yellow goal and white markers, beside the target marker, which is black in both. The
 // preference is read every frame, so the switch on the settings page shows at once, without
-// reloading the level. One per level scene, on its systems object.
+// reloading the level; a plate made while the level runs takes the palette at the next frame.
+// One per level scene, on its systems object.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace qv {
@@ -49,6 +51,7 @@ private:
 
     std::vector<Part> parts_;
     bool applied_ = false;
+    std::uint64_t platesSeen_ = 0; // TriggerPlate::woken at the last gathering
 };
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/ScreenspacePositioner.h"
+#include "world/Tile.h"
 
 #include <algorithm>
 
@@ -151,7 +152,21 @@ void TapIndicator::MoveTo(Vec2 screenPoint) {
 }
 
 void TapIndicator::IndicateTap(SceneObject* t) {
-    StartTapLoop(t);
+    StartTapLoop([target = Handle<SceneObject>(t)](Vec3& p) {
+        if (target) {
+            p = target->transform().position();
+        }
+        return static_cast<bool>(target);
+    });
+}
+
+void TapIndicator::IndicateTapOn(Tile* tile) {
+    StartTapLoop([target = Handle<Tile>(tile)](Vec3& p) {
+        if (target) {
+            p = target->FacePoint();
+        }
+        return static_cast<bool>(target);
+    });
 }
 
 void TapIndicator::IndicateTap() {
@@ -163,18 +178,17 @@ void TapIndicator::IndicateTapAt(Vec2 screenPoint) {
     MoveTo(screenPoint);
 }
 
-void TapIndicator::StartTapLoop(SceneObject* follow) {
+void TapIndicator::StartTapLoop(std::function<bool(Vec3&)> where) {
     seq.Kill();
     None();
-    Handle<SceneObject> target = follow;
-    const bool following = follow != nullptr;
     ShowLabel(tapLabel.get());
     seq = Tween::Sequence();
     // The target is read again every round, so the hand follows a moving object.
-    seq.AppendCallback([this, target, following] {
-        if (following && target && mainCam) {
-            const Vec3 p = mainCam->WorldToScreenPoint(target->transform().position());
-            MoveTo(Vec2(p.x, p.y));
+    seq.AppendCallback([this, where = std::move(where)] {
+        Vec3 p;
+        if (where && mainCam && where(p)) {
+            const Vec3 s = mainCam->WorldToScreenPoint(p);
+            MoveTo(Vec2(s.x, s.y));
         }
         NoTap();
     });

@@ -8,10 +8,13 @@
 #include "platform/core/Math.h"
 #include "platform/tween/TweenSequence.h"
 
+#include <functional>
+
 namespace qv {
 
 class Camera;
 class SceneObject;
+class Tile;
 
 class TapIndicator : public Component {
     QV_COMPONENT(TapIndicator)
@@ -27,6 +30,8 @@ public:
     void Reflect(FieldVisitor& v) override;
 
     void IndicateTap(SceneObject* t);
+    // A tap on the face of the tile a player taps to walk there, following the tile.
+    void IndicateTapOn(Tile* tile);
     void IndicateTap();
     // A tap on a screen point (pixels, origin bottom left), such as a button's centre.
     void IndicateTapAt(Vec2 screenPoint);
@@ -63,7 +68,8 @@ private:
     void ShowLabel(SceneObject* label);
     void PlaceShownLabel();
     void PlaceLabel(SceneObject* label, const Placement& authored);
-    void StartTapLoop(SceneObject* follow);
+    // `where` gives the world point to follow each round (false: stay where the hand is).
+    void StartTapLoop(std::function<bool(Vec3&)> where);
     void StartSwipeLoop(Vec2 start, Vec2 end);
 
     Vec2 point_{0.0f};

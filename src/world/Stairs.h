@@ -18,6 +18,7 @@ public:
     bool NeighboursByNormal(GridPos up, TileSink yield) override;
     void OnClick(PointerEventData& e) override;
     void OnHoverEnter(PointerEventData& e) override;
+    Vec3 FacePoint() const override { return SlopePoint(); }
 
 private:
     // Where the markers sit on the slope, and the slope face's normal.

@@ -98,14 +98,16 @@ bool Tile::NeighboursByNormal(GridPos up, TileSink yield) {
     return true;
 }
 
+Vec3 Tile::FacePoint() const {
+    return transform().position() + WalkerUp() * 0.51f; // a cube one unit across
+}
+
 void Tile::OnClick(PointerEventData&) {
-    const Vec3 up = WalkerUp();
-    RequestWalk(transform().position() + up * 0.51f, up);
+    RequestWalk(FacePoint(), WalkerUp());
 }
 
 void Tile::OnHoverEnter(PointerEventData&) {
-    const Vec3 up = WalkerUp();
-    ShowHover(transform().position() + up * 0.51f, up);
+    ShowHover(FacePoint(), WalkerUp());
 }
 
 void Tile::OnHoverExit(PointerEventData&) {

@@ -49,6 +49,9 @@ public:
     virtual void OnClick(PointerEventData& e);
     virtual void OnHoverEnter(PointerEventData& e);
     virtual void OnHoverExit(PointerEventData& e);
+    // The middle of the face a tap on this tile means, the one the walker would stand on, a
+    // hair above it: where the tap and hover markers go and where a hint's hand points.
+    virtual Vec3 FacePoint() const;
 
     // NeighboursByNormal read to the end, empty entries dropped, order and duplicates kept.
     std::vector<Tile*> GetNeighboursByNormal(GridPos up);

@@ -1,6 +1,7 @@
 // The colour-blind palette on the second tutorial level: the switch recolours the plates, the
 // goal and the hover marker at the next frame and brings the authored colours back, keeps what
-// is not its own (the plate's block and dot, the target marker) and the markers' transparency.
+// is not its own (the plate's block and dot, the target marker) and the markers' transparency;
+// a plate made later takes it too.
 #include "presentation/ColorBlindPalette.h"
 #include "input/HoverIndicator.h"
 #include "input/TargetIndicator.h"
@@ -8,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "presentation/SceneryFixture.h"
 #include "world/WinTile.h"
@@ -104,6 +106,27 @@ TEST_F(ColorBlindPaletteTest, TheSwitchRecoloursTheLevelAndBringsItsColoursBack)
         ExpectRgb(now, authored[i], "authored again");
         EXPECT_FLOAT_EQ(now.a, authored[i].a);
     }
+}
+
+// A plate made while the level runs takes the palette at the next frame and gives its own
+// colour back when the palette goes off.
+TEST_F(ColorBlindPaletteTest, APlateMadeLaterTakesThePaletteAtTheNextFrame) {
+    SetPalette(true);
+    Load();
+    SceneObject* later = SceneLoader::Instantiate(scene(), "TriggerPlate");
+    ASSERT_TRUE(later);
+    later->transform().SetPosition(Vec3(7, 0, 7));
+    const Color authored = ColourOf(later, "Regular/Plate");
+    ASSERT_GT(glm::distance(Vec3(authored.r, authored.g, authored.b),
+                            Vec3(CBP::kPlate.r, CBP::kPlate.g, CBP::kPlate.b)),
+              0.1f);
+    Step();
+    ExpectRgb(ColourOf(later, "Regular/Plate"), CBP::kPlate, "the new plate");
+    ExpectRgb(ColourOf(later, "Complex/Plate"), CBP::kComplexPlate, "the new complex look");
+    ExpectRgb(ColourOf(plate_, "Regular/Plate"), CBP::kPlate, "the first plate");
+    SetPalette(false);
+    Step();
+    ExpectRgb(ColourOf(later, "Regular/Plate"), authored, "the new plate's own colour");
 }
 
 TEST_F(ColorBlindPaletteTest, AStoredChoiceHoldsFromTheFirstFrame) {

@@ -132,6 +132,7 @@ TEST_F(StairsTest, TapsAndHoversLandOnTheSlopeFace) {
     EXPECT_NEAR(glm::distance(targetMarker->transform().position(), point), 0, 1e-5f);
     EXPECT_NEAR(glm::distance(targetMarker->transform().forward(), normal), 0, 1e-5f);
     EXPECT_EQ(player->currentTarget.get(), stair);
+    EXPECT_NEAR(glm::distance(stair->FacePoint(), point), 0, 1e-5f) << "a hint points there";
 }
 
 TEST_F(StairsTest, TapsOnTheSlopeFollowTheInputRules) {

@@ -132,6 +132,9 @@ TEST_F(TileInputTest, UpsideDownThePointAndNormalFollowThePlayersUp) {
     InputManager::SetMode(InputManager::FULL_INTERACTION);
     Click(ceiling);
     ExpectAt(targetMarker, Vec3(0, 4.49f, 0), Vec3(0, -1, 0));
+    // The face a hint's hand points at is the same.
+    EXPECT_NEAR(glm::distance(ceiling->FacePoint(), Vec3(0, 4.49f, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(row[1]->FacePoint(), Vec3(1, -0.51f, 0)), 0.0f, 1e-5f);
 }
 
 TEST_F(TileInputTest, BlinkShowsTheHighlightForItsGameTime) {

@@ -142,8 +142,44 @@ void Texture2D::DecodeFile() const {
     stbi_image_free(data);
 }
 
+bool Texture2D::VisibleBounds(Bounds& out) const {
+    if (boundsVersion_ != version_) {
+        if (!decoded_) {
+            return false;
+        }
+        Bounds b{width_, height_, 0, 0};
+        const size_t need = static_cast<size_t>(std::max(width_, 0)) *
+                            static_cast<size_t>(std::max(height_, 0)) * 4;
+        if (pixels_.size() < need) {
+            b = Bounds{}; // no pixels: nothing shows
+        } else {
+            for (int y = 0; y < height_; ++y) {
+                const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * width_ * 4;
+                for (int x = 0; x < width_; ++x) {
+                    if (row[x * 4 + 3] != 0) {
+                        b.x0 = std::min(b.x0, x);
+                        b.x1 = std::max(b.x1, x + 1);
+                        b.y0 = std::min(b.y0, y);
+                        b.y1 = std::max(b.y1, y + 1);
+                    }
+                }
+            }
+            if (b.empty()) {
+                b = Bounds{};
+            }
+        }
+        bounds_ = b;
+        boundsVersion_ = version_;
+    }
+    out = bounds_;
+    return true;
+}
+
 void Texture2D::ReleasePixels() const {
     if (encoded_ && decoded_ && !pixels_.empty()) {
+        Bounds keep;
+        VisibleBounds(keep); // the drawing still asks for them
+
         std::vector<uint8_t>().swap(pixels_);
         decoded_ = false;
     }

@@ -47,6 +47,15 @@ public:
     // file's bytes when asked for); keeps any other texture's pixels.
     void ReleasePixels() const;
     bool pixelsHeld() const { return decoded_; }
+    // The smallest rectangle of texels holding every texel that is not fully clear (x1 and y1
+    // one past the last; empty when all are clear). Worked out while the pixels are held and
+    // kept for this version, also once they are dropped; false when not known (a picture from
+    // a file before its first decode).
+    struct Bounds {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    bool VisibleBounds(Bounds& out) const;
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void Resize(int width, int height);
@@ -82,6 +91,8 @@ private:
     std::shared_ptr<const std::string> encoded_;
     mutable bool decoded_ = true;
     uint32_t version_ = 1;
+    mutable Bounds bounds_;
+    mutable uint32_t boundsVersion_ = 0; // the version bounds_ belongs to; 0 for none
 };
 
 } // namespace qv

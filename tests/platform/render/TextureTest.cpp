@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <stb/stb_image.h>
+#include <tuple>
 
 namespace qv {
 namespace {
@@ -75,6 +76,55 @@ TEST(TextureTest, FilePicturesDecodeWhenFirstReadAndAgainWhenDropped) {
     made.ReleasePixels(); // not from a file: nothing to read it again from
     EXPECT_TRUE(made.pixelsHeld());
     EXPECT_EQ(made.pixels().size(), 16u);
+}
+
+TEST(TextureTest, VisibleBoundsHoldEveryTexelThatIsNotClear) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> shown; // texels given some alpha
+        Texture2D::Bounds want;
+    };
+    const Case cases[] = {
+        {"all clear", {}, {}},
+        {"one texel", {{2, 1}}, {2, 1, 3, 2}},
+        {"two corners", {{0, 3}, {4, 0}}, {0, 0, 5, 4}},
+        {"a column", {{1, 0}, {1, 3}}, {1, 0, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        Texture2D t(5, 4, Color(1, 1, 1, 0));
+        for (auto [x, y] : c.shown) {
+            t.SetPixel(x, y, Color(1, 1, 1, 1.0f / 255.0f)); // the faintest alpha still shows
+        }
+        Texture2D::Bounds b;
+        ASSERT_TRUE(t.VisibleBounds(b)) << c.what;
+        EXPECT_EQ(std::tie(b.x0, b.y0, b.x1, b.y1),
+                  std::tie(c.want.x0, c.want.y0, c.want.x1, c.want.y1))
+            << c.what;
+        EXPECT_EQ(b.empty(), c.shown.empty()) << c.what;
+    }
+
+    // A change is seen; a picture from a file knows them once decoded, also after it drops
+    // its pixels.
+    Texture2D t(4, 4, Color(1, 1, 1, 0));
+    Texture2D::Bounds b;
+    ASSERT_TRUE(t.VisibleBounds(b));
+    EXPECT_TRUE(b.empty());
+    t.SetPixel(3, 3, Color(1.0f));
+    ASSERT_TRUE(t.VisibleBounds(b));
+    EXPECT_EQ(std::tie(b.x0, b.y0, b.x1, b.y1), std::make_tuple(3, 3, 4, 4));
+
+    const std::string path = Storage::DataPath() + "/bounds.png";
+    std::string error;
+    ASSERT_TRUE(t.WritePNG(path, &error)) << error;
+    auto back = Texture2D::Load(path);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->VisibleBounds(b)); // not decoded: not known, and not decoded to know
+    EXPECT_FALSE(back->pixelsHeld());
+    back->pixels();
+    back->ReleasePixels();
+    EXPECT_FALSE(back->pixelsHeld());
+    ASSERT_TRUE(back->VisibleBounds(b));
+    EXPECT_EQ(std::tie(b.x0, b.y0, b.x1, b.y1), std::make_tuple(3, 3, 4, 4));
 }
 
 // A file that is no picture fails at once; one whose header is sound but whose pixels are not is

@@ -208,7 +208,11 @@ void GlRenderer::DrawSky(const Camera& camera, const Mat4& viewProj) {
     if (!sky || !sky->shader()) {
         return;
     }
-    const GlProgram* p = res_.Program(*sky->shader());
+    // Orthographic views read the gradient straight up the screen, which the software
+    // renderer draws far faster without the per-pixel ray of perspective views.
+    const Shader& shader =
+        camera.orthographic ? sky->shader()->Variant("QV_ORTHOGRAPHIC") : *sky->shader();
+    const GlProgram* p = res_.Program(shader);
     if (!p) {
         return;
     }
