@@ -11,6 +11,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Sky.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/storage/Storage.h"
@@ -309,6 +310,74 @@ TEST_F(WindowRenderTest, SkyRunsFromBottomToTopColour) {
     cam->backgroundColor = kBackground;
     shot = Frame();
     EXPECT_TRUE(Near(shot->GetPixel(5, 5), kBackground));
+}
+
+TEST_F(WindowRenderTest, OrthographicSkyRunsUpTheScreenThroughTexelCentres) {
+    // The level camera looks down at the tiles; its sky must still run bottom to top, with the
+    // bottom and top pixel rows on the first and last texel's centres (a repeating picture
+    // would otherwise blend its top into its bottom).
+    Camera* cam = IsoCamera();
+    cam->clearFlags = CameraClearFlags::Skybox;
+    auto* sky = cam->gameObject()->AddComponent<Sky>();
+    sky->bottomColor = Color(1, 0, 0, 1);
+    sky->horizonColor = Color(0, 1, 0, 1);
+    sky->topColor = Color(0, 0, 1, 1);
+    sky->tint = Color(1.0f, 1.0f, 0.5f, 1.0f);
+    sky->exposure = 0.8f;
+    sky->Apply();
+    sky->skyMaterial()->GetTexture("_MainTex")->wrapMode = WrapMode::Repeat;
+    auto shot = Frame();
+    ASSERT_TRUE(shot);
+    const Color rows[] = {sky->bottomColor, sky->horizonColor, sky->topColor};
+    for (int y : {0, 1, kHeight / 4, kHeight / 2 - 1, kHeight / 2 + 7, kHeight - 2, kHeight - 1}) {
+        const float up = (static_cast<float>(y) + 0.5f) / kHeight;
+        const float t = up * 2.0f; // texel centres 0, 1 and 2 along the screen's height
+        const int i = std::min(static_cast<int>(t), 1);
+        Color want = glm::mix(rows[i], rows[i + 1], t - static_cast<float>(i));
+        want = Color(want.r * 0.8f, want.g * 0.8f, want.b * 0.4f, 1.0f);
+        for (int x : {0, kWidth / 3, kWidth - 1}) {
+            EXPECT_TRUE(Near(shot->GetPixel(x, y), want)) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(WindowRenderTest, SpritesCutToTheirVisibleTexelsLookTheSame) {
+    // A soft disc in a clear frame, magnified so that bilinear filtering shows at its rim:
+    // drawn clamped, the sprite's quad is cut to the disc; tiled, the whole quad is drawn (the
+    // clear frame is wide enough that tiling adds nothing). Both pictures must be the same.
+    auto disc = std::make_shared<Texture2D>(16, 16, Color(1, 1, 1, 0));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const float d = glm::length(Vec2(static_cast<float>(x) - 7.5f, y - 6.5f));
+            if (d < 5.0f) {
+                disc->SetPixel(x, y, Color(0.9f, x / 16.0f, 0.2f, std::min(1.0f, 5.0f - d)));
+            }
+        }
+    }
+    SceneObject* c = scene().CreateObject("Camera");
+    c->transform().SetPosition(Vec3(0, 0, -10)); // looking along +z at the sprite's face
+    auto* cam = c->AddComponent<Camera>();
+    cam->orthographicSize = 3.0f;
+    cam->backgroundColor = kBackground;
+    auto* sprite = scene().CreateObject("Sprite")->AddComponent<SpriteRenderer>();
+    sprite->SetSprite(disc);
+    sprite->size = Vec2(5.0f);
+
+    std::vector<std::shared_ptr<Texture2D>> shots;
+    for (WrapMode wrap : {WrapMode::Repeat, WrapMode::Clamp}) {
+        disc->wrapMode = wrap;
+        disc->MarkChanged();
+        shots.push_back(Frame());
+        ASSERT_TRUE(shots.back());
+    }
+    EXPECT_FALSE(Near(shots[1]->GetPixel(kWidth / 2, kHeight / 2), kBackground));
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            differ += !Near(shots[1]->GetPixel(x, y), shots[0]->GetPixel(x, y), 1.5f / 255.0f);
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(WindowRenderTest, BrokenShadersAreReportedOnceAndDrawNothing) {

@@ -5,12 +5,14 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UINavigation.h"
 #include "progression/Level.h"
 #include "progression/Map.h"
 #include "progression/StoryNode.h"
 #include "progression/UILineRenderer.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -446,6 +448,76 @@ Problems NothingOverlaps(const Map& map) {
         }
     }
     return out;
+}
+
+Problems ArrowsReachEvery(const std::vector<std::string>& names, const std::string& start,
+                          const Arrow& arrow) {
+    const struct {
+        const char* name;
+        Vec2 d;
+    } arrows[] = {
+        {"right", Vec2(1, 0)}, {"left", Vec2(-1, 0)}, {"up", Vec2(0, 1)}, {"down", Vec2(0, -1)}};
+    Problems out;
+    std::set<std::string> seen;
+    std::vector<std::string> todo{start};
+    while (!todo.empty()) {
+        const std::string from = todo.back();
+        todo.pop_back();
+        if (!seen.insert(from).second) {
+            continue;
+        }
+        for (const auto& a : arrows) {
+            const ArrowPress p = arrow(from, a.d);
+            if (p.to.empty()) {
+                continue;
+            }
+            // Less than a pixel ahead is level with the control left.
+            const float ahead = glm::dot(p.offset, a.d);
+            if (ahead < 1.0f) {
+                out.push_back(std::string(a.name) + " from " + from +
+                              (ahead <= 0.0f ? " goes back to " : " goes sideways to ") + p.to);
+            }
+            todo.push_back(p.to);
+        }
+    }
+    for (const auto& n : names) {
+        if (!seen.count(n)) {
+            out.push_back(n + " cannot be reached by the arrows from " + start);
+        }
+    }
+    return out;
+}
+
+Arrow PageArrows(UINavigation& nav) {
+    const auto centre = [](SceneObject* o) {
+        Vec3 c[4];
+        o->GetComponent<RectTransform>()->GetWorldCorners(c);
+        return Vec2(c[0].x + c[2].x, c[0].y + c[2].y) * 0.5f;
+    };
+    return [&nav, centre](const std::string& from, Vec2 direction) {
+        const auto named = [&nav](const std::string& name) -> SceneObject* {
+            for (SceneObject* o : nav.Candidates()) {
+                if (o->name() == name) {
+                    return o;
+                }
+            }
+            return nullptr;
+        };
+        SceneObject* here = named(from);
+        if (!here) {
+            return ArrowPress{};
+        }
+        nav.Focus(here);
+        std::map<SceneObject*, Vec2> before;
+        for (SceneObject* o : nav.Candidates()) {
+            before[o] = centre(o);
+        }
+        if (!nav.Move(direction) || nav.focused() == here) {
+            return ArrowPress{};
+        }
+        SceneObject* to = nav.focused();
+        return ArrowPress{to->name(), before[to] - before[here]};
+    };
 }
 
 } // namespace qv::test

@@ -3,8 +3,10 @@
 // build list match, requirements run one way, every node is reached from the first level, the
 // finale opens with exactly the nine collectibles, the last story comes after the whole
 // finale, every label's text is in every language,
-// each region is longer to solve than the one before, and nothing on the map lies on anything
-// else. Each check returns the problems it found, in words that name the nodes.
+// each region is longer to solve than the one before, nothing on the map lies on anything
+// else, and the arrows reach every node. Each check returns the problems it found, in words that
+// name the nodes.
+#include "platform/core/Math.h"
 #include "progression/Biome.h"
 
 #include <functional>
@@ -14,7 +16,8 @@
 
 namespace qv {
 class Map;
-}
+class UINavigation;
+} // namespace qv
 
 namespace qv::test {
 
@@ -54,5 +57,21 @@ Problems MediansRise(const std::vector<MapNodeFacts>& nodes,
 // Node discs, labels and lines on the map's page: no two nodes share room, no line runs over a
 // node it does not join, and each level sits inside its region's panel.
 Problems NothingOverlaps(const Map& map);
+
+// One press of an arrow: the control the focus went to (empty when it stayed) and where that
+// control lay from the focus just before the press, in screen pixels.
+struct ArrowPress {
+    std::string to;
+    Vec2 offset{0.0f};
+};
+using Arrow = std::function<ArrowPress(const std::string& from, Vec2 direction)>;
+// Walks a page with the four arrows from the control `start`, pressing each one on every
+// control reached: every control of `names` must be reached, and no press may go to a control
+// behind the one it leaves or level with it.
+Problems ArrowsReachEvery(const std::vector<std::string>& names, const std::string& start,
+                          const Arrow& arrow);
+// The arrows of the game's focus on the menu page it is showing, controls named by their
+// objects (a focused map node scrolls into view first, as it does for the player).
+Arrow PageArrows(UINavigation& nav);
 
 } // namespace qv::test

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/UINavigation.h"
 #include "progression/Level.h"
 #include "progression/Map.h"
 #include "progression/Menu.h"
@@ -126,6 +127,41 @@ TEST_F(MapContent, TheJourneyKeepsItsRules) {
     for (const auto& r : rules) {
         EXPECT_EQ(r.problems, Problems{}) << r.rule;
     }
+}
+
+TEST_F(MapContent, TheArrowsReachEveryNodeLockedOrNotAndNeverLeadBack) {
+    Map& map = FirstMap();
+    UINavigation* nav = UINavigation::instance.get();
+    ASSERT_TRUE(nav);
+    std::vector<std::string> journey, event;
+    for (const auto& n : test::ReadMap(map)) {
+        (n.event ? event : journey).push_back(n.name);
+    }
+    // A new player: everything past the first level is still locked.
+    EXPECT_EQ(test::ArrowsReachEvery(journey, "Tut_1", test::PageArrows(*nav)), Problems{});
+    ASSERT_FALSE(event.empty());
+    Menu::instance->OpenMenu(Menu::Tab::Halloween);
+    Step(3);
+    EXPECT_EQ(test::ArrowsReachEvery(event, event.front(), test::PageArrows(*nav)), Problems{});
+}
+
+TEST(MapArrowCheck, FindsPressesThatGoBackOrSidewaysAndNodesNoPressReaches) {
+    // A: right goes back to B, up goes sideways to C; B is a dead end; D is never reached.
+    const test::Arrow arrow = [](const std::string& from, Vec2 d) {
+        if (from == "A" && d.x > 0) {
+            return test::ArrowPress{"B", Vec2(-40, 0)};
+        }
+        if (from == "A" && d.y > 0) {
+            return test::ArrowPress{"C", Vec2(120, 0.5f)};
+        }
+        if (from == "C" && d.x > 0) {
+            return test::ArrowPress{"A", Vec2(30, 0)};
+        }
+        return test::ArrowPress{};
+    };
+    EXPECT_EQ(test::ArrowsReachEvery({"A", "B", "C", "D"}, "A", arrow),
+              (Problems{"right from A goes back to B", "up from A goes sideways to C",
+                        "D cannot be reached by the arrows from A"}));
 }
 
 TEST_F(MapContent, TheStoryNodesWaitForTheCardsAndThePairSharesTwo) {

@@ -31,4 +31,32 @@ std::shared_ptr<Shader> Shader::Load(const std::string& shaderName) {
     return std::make_shared<Shader>(shaderName, *vertex, *fragment);
 }
 
+namespace {
+
+// `source` with "#define keyword" on the line after its "#version" line (which must come first
+// in a stage), or first when it has none.
+std::string WithDefine(const std::string& source, const std::string& keyword) {
+    const std::string define = "#define " + keyword + "\n";
+    const size_t version = source.find("#version");
+    if (version == std::string::npos) {
+        return define + source;
+    }
+    const size_t eol = source.find('\n', version);
+    if (eol == std::string::npos) {
+        return source + "\n" + define;
+    }
+    return source.substr(0, eol + 1) + define + source.substr(eol + 1);
+}
+
+} // namespace
+
+const Shader& Shader::Variant(const std::string& keyword) const {
+    auto& v = variants_[keyword];
+    if (!v) {
+        v = std::make_unique<Shader>(name + " " + keyword, WithDefine(vertexSource, keyword),
+                                     WithDefine(fragmentSource, keyword));
+    }
+    return *v;
+}
+
 } // namespace qv

@@ -3,7 +3,8 @@
 //   {"type": "SpriteRenderer", "sprite": "pictures/marker.png", "color": [1, 1, 1, 1],
 //    "size": [1, 1], "sortingOrder": 0}
 // An empty "sprite" draws a plain square of the colour; a picture that cannot be read fails
-// the scene load with the field named.
+// the scene load with the field named. A clamped picture drawn through the sprite shader is
+// drawn on a quad cut to its texels that are not fully clear (the same pixels, fewer shaded).
 #include "platform/render/Renderer.h"
 
 #include <string>

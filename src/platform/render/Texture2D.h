@@ -8,6 +8,7 @@
 #include "platform/render/GpuRelease.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,19 @@ public:
     // file's bytes when asked for); keeps any other texture's pixels.
     void ReleasePixels() const;
     bool pixelsHeld() const { return decoded_; }
+    // Starts decoding the pictures among `pictures` that were read from files and are not
+    // decoded, one after another on a worker thread; a picture's first read of its pixels takes
+    // the result over (waiting for it if need be) and reports a bad file as it would itself.
+    static void DecodeAhead(const std::vector<const Texture2D*>& pictures);
+    // The smallest rectangle of texels holding every texel that is not fully clear (x1 and y1
+    // one past the last; empty when all are clear). Worked out while the pixels are held and
+    // kept for this version, also once they are dropped; false when not known (a picture from
+    // a file before its first decode).
+    struct Bounds {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    bool VisibleBounds(Bounds& out) const;
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void Resize(int width, int height);
@@ -74,6 +88,12 @@ private:
         }
     }
     void DecodeFile() const;
+    struct Decoded {
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        std::string error; // why the bytes are no picture
+    };
+    static Decoded DecodePng(const std::string& bytes, bool onWorker);
 
     int width_ = 0;
     int height_ = 0;
@@ -81,7 +101,10 @@ private:
     // The file's bytes while they still hold this texture's pixels.
     std::shared_ptr<const std::string> encoded_;
     mutable bool decoded_ = true;
+    mutable std::future<Decoded> ahead_; // a decode under way on the worker, else not valid
     uint32_t version_ = 1;
+    mutable Bounds bounds_;
+    mutable uint32_t boundsVersion_ = 0; // the version bounds_ belongs to; 0 for none
 };
 
 } // namespace qv

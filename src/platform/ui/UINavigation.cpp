@@ -7,6 +7,7 @@
 #include "platform/input/PointerEvents.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 
@@ -18,7 +19,15 @@ namespace qv {
 namespace {
 
 constexpr float kStickThreshold = 0.5f;
-constexpr float kMaxAngleCos = 0.34f; // about 70 degrees either side
+// A press looks inside a cone 45 degrees either side of its direction, so the four arrows
+// share the screen between them.
+constexpr float kConeSlope = 1.0f; // tan 45 degrees: sideways per unit ahead at the edge
+// Each pixel off the axis counts as one more pixel away.
+constexpr float kAsideWeight = 1.0f;
+// Closer ahead than this (in pixels) is level with the focus, not ahead of it.
+constexpr float kMinAhead = 1.0f;
+// Failing the cone, a press takes what lies within 85 degrees of it, beyond the focus's edge.
+constexpr float kWideSlope = 11.43f; // tan 85 degrees
 
 // Centre of a control on screen (overlay canvases are in screen pixels).
 Vec2 ScreenCentre(SceneObject* o) {
@@ -30,6 +39,27 @@ Vec2 ScreenCentre(SceneObject* o) {
     Vec3 c[4];
     rt->GetWorldCorners(c);
     return Vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+}
+
+// Half the size of a control on screen.
+Vec2 HalfSize(SceneObject* o) {
+    auto* rt = o->GetComponent<RectTransform>();
+    if (!rt) {
+        return Vec2(0.0f);
+    }
+    Vec3 c[4];
+    rt->GetWorldCorners(c);
+    return Vec2(std::fabs(c[2].x - c[0].x), std::fabs(c[2].y - c[0].y)) * 0.5f;
+}
+
+// The scroll view a control lies in, or null.
+const Transform* ScrollViewOf(SceneObject* o) {
+    for (const Transform* t = o->transform().parent(); t; t = t->parent()) {
+        if (t->gameObject()->GetComponent<ScrollRect>()) {
+            return t;
+        }
+    }
+    return nullptr;
 }
 
 // A control takes the focus while it can be used: a selectable while interactable, anything
@@ -117,41 +147,67 @@ bool UINavigation::Move(Vec2 direction) {
         Focus(all.front());
         return true;
     }
-    const Vec2 d = glm::normalize(direction);
+    // Inside a scroll view (the map) a press keeps to the view's own controls while one lies
+    // that way; only then does it leave for the rest of the page. The fixed controls stay where
+    // they are while the view scrolls, so they would otherwise catch presses depending on how
+    // far it has scrolled.
+    const Transform* view = ScrollViewOf(from);
     const Vec2 here = ScreenCentre(from);
-    SceneObject* best = nullptr;
-    // Controls within the cone first; failing those, anything on that side of the focus.
-    for (float minCos : {kMaxAngleCos, 0.05f}) {
-        float bestScore = 1e30f;
+    for (const bool inView : {true, false}) {
+        if (inView && !view) {
+            continue;
+        }
+        std::vector<SceneObject*> pool;
+        std::vector<Vec2> offsets;
         for (SceneObject* s : all) {
-            if (s == from) {
+            if (s != from && (!inView || ScrollViewOf(s) == view)) {
+                pool.push_back(s);
+                offsets.push_back(ScreenCentre(s) - here);
+            }
+        }
+        const int i = NextInDirection(offsets, direction, HalfSize(from));
+        if (i >= 0) {
+            Focus(pool[static_cast<size_t>(i)]);
+            return true;
+        }
+    }
+    return false;
+}
+
+int UINavigation::NextInDirection(const std::vector<Vec2>& offsets, Vec2 direction, Vec2 halfSize) {
+    if (glm::length(direction) < 1e-3f) {
+        return -1;
+    }
+    const Vec2 d = glm::normalize(direction);
+    // Half the focus's extent along the press: a control whose centre lies within it is level
+    // with the focus, not ahead of it.
+    const float level = std::fabs(d.x) * halfSize.x + std::fabs(d.y) * halfSize.y;
+    // Inside the cone first; failing that, anything ahead of the focus, so that a press never
+    // sticks while something lies that way.
+    for (const float slope : {kConeSlope, kWideSlope}) {
+        const float minAhead = slope == kConeSlope ? kMinAhead : std::max(kMinAhead, level);
+        int best = -1;
+        float bestScore = 0.0f;
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const Vec2 v = offsets[i];
+            const float ahead = glm::dot(v, d);
+            const float aside = std::fabs(v.x * d.y - v.y * d.x);
+            if (ahead < minAhead || aside > ahead * slope) {
                 continue;
             }
-            const Vec2 v = ScreenCentre(s) - here;
-            const float len = glm::length(v);
-            if (len < 1.0f) {
-                continue;
-            }
-            const float c = glm::dot(v / len, d);
-            if (c < minCos) {
-                continue;
-            }
-            // Straight ahead beats a nearer control off to the side.
-            const float score = len * (1.0f + 3.0f * (1.0f - c));
-            if (score < bestScore) {
+            // Straight ahead beats a nearer control off to the side; the first in page order
+            // wins a tie, so equal layouts always move the same way.
+            const float score = ahead + kAsideWeight * aside;
+            if (best < 0 || score < bestScore) {
+                best = static_cast<int>(i);
                 bestScore = score;
-                best = s;
             }
         }
-        if (best) {
-            break;
+        if (best >= 0) {
+            return best;
         }
     }
-    if (!best) {
-        return false;
-    }
-    Focus(best);
-    return true;
+    return -1;
 }
 
 bool UINavigation::Submit() {

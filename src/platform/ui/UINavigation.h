@@ -1,11 +1,12 @@
 #pragma once
 // Moves the focus between the controls of a UI page with keys and controllers: the arrows, the
-// d-pad or the stick go to the nearest control in that direction on screen (an interactable
-// button, toggle, slider, ... or any element that takes clicks, such as a map node), Enter or A
-// presses the focused control (a focused slider takes left and right as steps instead),
-// and a frame is drawn around it. It works inside the root the game sets (the open menu page);
-// with no root it does nothing, so the level keeps its keys. Using the pointer hides the frame.
-// One per scene, reached through `instance`.
+// d-pad or the stick go to the nearest control that lies in that direction on screen, never to
+// one behind or level with the focus (an interactable button, toggle, slider, ... or any element
+// that takes clicks, such as a map node; inside a scroll view, its own controls first), Enter or A
+// presses the focused control (a focused slider takes left and right as steps instead), and a frame
+// is drawn around it. It works inside the root the game sets (the open menu page); with no root it
+// does nothing, so the level keeps its keys. Using the pointer hides the frame. One per scene,
+// reached through `instance`.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -38,8 +39,14 @@ public:
     void Focus(SceneObject* o);
     // Told of every new focus (the map scrolls to a focused node).
     static inline std::function<void(SceneObject*)> onFocus;
-    // The nearest control in the screen direction; false when there is none.
+    // Focuses the nearest control in the screen direction; false when there is none.
     bool Move(Vec2 direction);
+    // The choice Move makes, on the offsets of the candidates from the focus and half the
+    // focus's size: the index of the nearest one ahead within 45 degrees of the direction, by
+    // the distance ahead plus the distance off the axis; failing that, the nearest beyond the
+    // focus's edge that way; -1 when nothing lies ahead. Move asks first among the controls of
+    // the focus's scroll view, then among all.
+    static int NextInDirection(const std::vector<Vec2>& offsets, Vec2 direction, Vec2 halfSize);
     // Presses the focused control as a click would; false when nothing is focused.
     bool Submit();
     // The controls under the root that can take the focus now, in page order.

@@ -204,6 +204,25 @@ TEST_F(RenderResourcesTest, ShadersTakeTheirVertexStage) {
                                         "shader 'absent' not found: shaders/absent.frag"}));
 }
 
+TEST(ShaderTest, VariantsDefineTheirKeywordAfterTheVersionLine) {
+    // "#version" must stay the first line a stage's compiler sees; comments may come before it.
+    const Shader s("sky", "// the triangle\n#version 330 core\nvoid main() {}\n",
+                   "#version 330 core\nout vec4 o;\n");
+    const Shader& ortho = s.Variant("QV_ORTHOGRAPHIC");
+    EXPECT_EQ(ortho.name, "sky QV_ORTHOGRAPHIC");
+    EXPECT_EQ(ortho.vertexSource,
+              "// the triangle\n#version 330 core\n#define QV_ORTHOGRAPHIC\nvoid main() {}\n");
+    EXPECT_EQ(ortho.fragmentSource, "#version 330 core\n#define QV_ORTHOGRAPHIC\nout vec4 o;\n");
+    EXPECT_EQ(&s.Variant("QV_ORTHOGRAPHIC"), &ortho); // compiled once
+    EXPECT_NE(&s.Variant("OTHER"), &ortho);
+    EXPECT_EQ(s.fragmentSource, "#version 330 core\nout vec4 o;\n");
+    // Without a version line the define goes first; a last line without an end gets one.
+    EXPECT_EQ(Shader("a", "void main() {}", "#version 330").Variant("K").vertexSource,
+              "#define K\nvoid main() {}");
+    EXPECT_EQ(Shader("a", "v", "#version 330").Variant("K").fragmentSource,
+              "#version 330\n#define K\n");
+}
+
 TEST_F(RenderResourcesTest, MeshesAreBuiltinOrFromFiles) {
     Write("meshes/tri.json", R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0,1,2]})");
     auto tri = RenderResources::GetMesh("tri");

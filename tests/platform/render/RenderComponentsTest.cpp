@@ -12,6 +12,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/storage/Storage.h"
 #include "support/EngineFixture.h"
 
 namespace qv {
@@ -119,6 +120,79 @@ TEST_F(RenderComponentsTest, ClonesKeepMeshAndColour) {
     EXPECT_EQ(c->material()->color(), Color(1, 0, 0, 1));
     c->material()->SetColor(Color(0, 0, 1, 1));
     EXPECT_EQ(r->material()->color(), Color(1, 0, 0, 1)); // not shared with the original
+}
+
+TEST_F(RenderComponentsTest, SpritesDrawOnlyTheVisiblePartOfTheirPicture) {
+    // A 10 x 8 picture that shows texels 3..5 across and 2..6 up: the quad keeps one texel
+    // more on each side, where bilinear filtering still reaches.
+    auto picture = std::make_shared<Texture2D>(10, 8, Color(1, 1, 1, 0));
+    for (int y = 2; y < 7; ++y) {
+        for (int x = 3; x < 6; ++x) {
+            picture->SetPixel(x, y, Color(1.0f));
+        }
+    }
+    Camera* cam = engine().activeScene().CreateObject("Camera")->AddComponent<Camera>();
+    auto sprite = [&](const std::shared_ptr<Texture2D>& t) {
+        auto* s = engine().activeScene().CreateObject("Sprite")->AddComponent<SpriteRenderer>();
+        s->SetSprite(t);
+        return s;
+    };
+    auto draws = [&](SpriteRenderer* s) {
+        std::vector<DrawItem> items;
+        s->CollectDraws(*cam, items);
+        return items;
+    };
+    // The texture coordinates the quad spans (min u, min v, max u, max v), checking on the way
+    // that each picture texel sits where it sat on the whole quad.
+    auto span = [](const Mesh& m) {
+        Vec4 r(1.0f, 1.0f, 0.0f, 0.0f);
+        for (const MeshVertex& v : m.vertices) {
+            EXPECT_FLOAT_EQ(v.position.x, v.uv.x - 0.5f);
+            EXPECT_FLOAT_EQ(v.position.y, v.uv.y - 0.5f);
+            r = Vec4(glm::min(Vec2(r), v.uv), glm::max(Vec2(r.z, r.w), v.uv));
+        }
+        return r;
+    };
+    SpriteRenderer* a = sprite(picture);
+    SpriteRenderer* b = sprite(picture);
+    const auto items = draws(a);
+    ASSERT_EQ(items.size(), 1u);
+    const Mesh* cut = items[0].mesh;
+    EXPECT_EQ(draws(b)[0].mesh, cut); // one mesh per picture: its sprites still batch
+    ASSERT_EQ(cut->vertices.size(), 4u);
+    EXPECT_EQ(span(*cut), Vec4(2.0f / 10, 1.0f / 8, 7.0f / 10, 8.0f / 8));
+
+    // A changed picture gets a quad of its new bounds, the whole quad once it shows up to
+    // every edge; one that shows nothing draws nothing.
+    picture->SetPixel(9, 0, Color(1.0f));
+    EXPECT_EQ(span(*draws(a)[0].mesh), Vec4(2.0f / 10, 0.0f, 1.0f, 1.0f));
+    picture->SetPixel(0, 7, Color(1.0f));
+    EXPECT_EQ(draws(a)[0].mesh->name, "quad");
+    auto clear = std::make_shared<Texture2D>(4, 4, Color(1, 1, 1, 0));
+    EXPECT_TRUE(draws(sprite(clear)).empty());
+
+    // Pictures whose edges are not where the quad's are keep the whole quad: tiled, shifted,
+    // drawn through another shader, or not decoded yet.
+    auto framed = std::make_shared<Texture2D>(*picture);
+    framed->SetPixel(9, 0, Color(1, 1, 1, 0));
+    framed->SetPixel(0, 7, Color(1, 1, 1, 0));
+    ASSERT_NE(draws(sprite(framed))[0].mesh->name, "quad");
+    auto tiled = std::make_shared<Texture2D>(*framed);
+    tiled->wrapMode = WrapMode::Repeat;
+    EXPECT_EQ(draws(sprite(tiled))[0].mesh->name, "quad");
+    SpriteRenderer* shifted = sprite(framed);
+    shifted->material()->SetTextureOffset("_MainTex", Vec2(0.25f, 0.0f));
+    EXPECT_EQ(draws(shifted)[0].mesh->name, "quad");
+    SpriteRenderer* unlit = sprite(framed);
+    unlit->SetSharedMaterial(RenderResources::GetMaterial("Unlit"));
+    EXPECT_EQ(draws(unlit)[0].mesh->name, "quad");
+    const std::string path = Storage::DataPath() + "/framed.png";
+    std::string error;
+    ASSERT_TRUE(framed->WritePNG(path, &error)) << error;
+    auto file = Texture2D::Load(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(draws(sprite(file))[0].mesh->name, "quad");
+    EXPECT_FALSE(file->pixelsHeld()); // drawing does not decode it
 }
 
 TEST_F(RenderComponentsTest, SkyIsTheSceneSkyWhileEnabled) {

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <stb/stb_image.h>
+#include <tuple>
 
 namespace qv {
 namespace {
@@ -77,6 +78,55 @@ TEST(TextureTest, FilePicturesDecodeWhenFirstReadAndAgainWhenDropped) {
     EXPECT_EQ(made.pixels().size(), 16u);
 }
 
+TEST(TextureTest, VisibleBoundsHoldEveryTexelThatIsNotClear) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> shown; // texels given some alpha
+        Texture2D::Bounds want;
+    };
+    const Case cases[] = {
+        {"all clear", {}, {}},
+        {"one texel", {{2, 1}}, {2, 1, 3, 2}},
+        {"two corners", {{0, 3}, {4, 0}}, {0, 0, 5, 4}},
+        {"a column", {{1, 0}, {1, 3}}, {1, 0, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        Texture2D t(5, 4, Color(1, 1, 1, 0));
+        for (auto [x, y] : c.shown) {
+            t.SetPixel(x, y, Color(1, 1, 1, 1.0f / 255.0f)); // the faintest alpha still shows
+        }
+        Texture2D::Bounds b;
+        ASSERT_TRUE(t.VisibleBounds(b)) << c.what;
+        EXPECT_EQ(std::tie(b.x0, b.y0, b.x1, b.y1),
+                  std::tie(c.want.x0, c.want.y0, c.want.x1, c.want.y1))
+            << c.what;
+        EXPECT_EQ(b.empty(), c.shown.empty()) << c.what;
+    }
+
+    // A change is seen; a picture from a file knows them once decoded, also after it drops
+    // its pixels.
+    Texture2D t(4, 4, Color(1, 1, 1, 0));
+    Texture2D::Bounds b;
+    ASSERT_TRUE(t.VisibleBounds(b));
+    EXPECT_TRUE(b.empty());
+    t.SetPixel(3, 3, Color(1.0f));
+    ASSERT_TRUE(t.VisibleBounds(b));
+    EXPECT_EQ(std::tie(b.x0, b.y0, b.x1, b.y1), std::make_tuple(3, 3, 4, 4));
+
+    const std::string path = Storage::DataPath() + "/bounds.png";
+    std::string error;
+    ASSERT_TRUE(t.WritePNG(path, &error)) << error;
+    auto back = Texture2D::Load(path);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->VisibleBounds(b)); // not decoded: not known, and not decoded to know
+    EXPECT_FALSE(back->pixelsHeld());
+    back->pixels();
+    back->ReleasePixels();
+    EXPECT_FALSE(back->pixelsHeld());
+    ASSERT_TRUE(back->VisibleBounds(b));
+    EXPECT_EQ(std::tie(b.x0, b.y0, b.x1, b.y1), std::make_tuple(3, 3, 4, 4));
+}
+
 // A file that is no picture fails at once; one whose header is sound but whose pixels are not is
 // reported, naming the file, once it is read, and then reads blank at its size.
 TEST(TextureTest, BrokenPictureFilesAreReportedByName) {
@@ -114,6 +164,48 @@ TEST(TextureTest, BrokenPictureFilesAreReportedByName) {
     broken->SetPixel(1, 1, Color(1.0f)); // drawing on it still works, at its size
     EXPECT_EQ(broken->pixels().size(), 16u * 16u * 4u);
     EXPECT_EQ(broken->GetPixel(1, 1), Color(1.0f));
+}
+
+TEST(TextureTest, PicturesDecodedAheadReadAsIfDecodedOnTheSpot) {
+    // Pictures with rows that tell up from down, one of them broken, decoded on the worker.
+    Texture2D drawn(7, 5, Color(0.2f, 0.4f, 0.6f, 1.0f));
+    drawn.SetPixel(6, 4, Color(1, 0, 0, 0.5f));
+    drawn.SetPixel(0, 0, Color(0, 1, 0, 1));
+    const std::string good = Storage::DataPath() + "/ahead.png";
+    std::string error;
+    ASSERT_TRUE(drawn.WritePNG(good, &error)) << error;
+    std::vector<uint8_t> png = drawn.EncodeToPNG();
+    png.resize(png.size() - 20);
+    const std::string cut = Storage::DataPath() + "/ahead-cut.png";
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+    }
+    auto a = Texture2D::Load(good), b = Texture2D::Load(good), broken = Texture2D::Load(cut);
+    auto resized = Texture2D::Load(good);
+    ASSERT_TRUE(a && b && broken && resized);
+    Texture2D made(2, 2, Color(1.0f));
+    LogCapture log;
+    Texture2D::DecodeAhead({a.get(), broken.get(), &made, nullptr, resized.get(), a.get()});
+    const Texture2D copy(*a); // a copy decodes for itself
+    resized->Resize(3, 3);    // the picture under way is dropped with the file's bytes
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()); // reported when read, on this thread
+    EXPECT_FALSE(a->pixelsHeld());
+    EXPECT_EQ(a->pixels(), drawn.pixels());
+    EXPECT_EQ(a->pixels(), b->pixels());
+    EXPECT_EQ(copy.pixels(), drawn.pixels());
+    EXPECT_EQ(made.GetPixel(1, 1), Color(1.0f));
+    EXPECT_EQ(resized->GetPixel(2, 2), Color(0.0f));
+    EXPECT_TRUE(broken->pixels().empty());
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(log.Texts(LogLevel::Error)[0].rfind("texture '" + cut + "' could not be read: ", 0),
+              0u);
+
+    // Dropped again, a picture is decoded ahead once more.
+    a->ReleasePixels();
+    Texture2D::DecodeAhead({a.get()});
+    EXPECT_EQ(a->GetPixel(6, 4), drawn.GetPixel(6, 4));
 }
 
 TEST(TextureTest, FailedWritesSayWhy) {

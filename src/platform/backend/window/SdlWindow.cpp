@@ -153,6 +153,11 @@ void SdlWindow::UpdateSizes() {
 }
 
 void SdlWindow::PollEvents() {
+    // Controllers are looked for once the first frame is out (it can take a moment); the ones
+    // already plugged in arrive with this poll.
+    if (presented_ && !gamepads_) {
+        gamepads_ = std::make_unique<SdlGamepads>();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (gamepads_ && gamepads_->Handle(e)) {
@@ -172,9 +177,7 @@ void SdlWindow::PollEvents() {
 
 void SdlWindow::Present() {
     SDL_GL_SwapWindow(window_);
-    if (!gamepads_) {
-        gamepads_ = std::make_unique<SdlGamepads>();
-    }
+    presented_ = true;
     if (capFps_ <= 0) {
         return;
     }

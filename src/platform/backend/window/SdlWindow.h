@@ -49,7 +49,8 @@ private:
     Uint64 lastPresent_ = 0;
     int drawW_ = 0, drawH_ = 0;
     SdlScreenScale scale_;
-    // Opened after the first frame is shown: looking for controllers can take a moment.
+    bool presented_ = false;
+    // Opened by the first poll after a frame was shown: looking for controllers takes a moment.
     std::unique_ptr<SdlGamepads> gamepads_;
 };
 
