@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -47,7 +48,8 @@ Texture2D& Texture2D::operator=(const Texture2D& o) {
         pixels_ = o.pixels_;
         encoded_ = o.encoded_;
         decoded_ = o.decoded_;
-        ++version_; // keeps our native texture, refilled on the next draw
+        ahead_ = {}; // that decode was of the bytes just replaced
+        ++version_;  // keeps our native texture, refilled on the next draw
     }
     return *this;
 }
@@ -121,25 +123,84 @@ std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path) {
     return t;
 }
 
+Texture2D::Decoded Texture2D::DecodePng(const std::string& bytes, bool onWorker) {
+    Decoded d;
+    int n = 0;
+    // Rows bottom to top (the worker has its own setting: it never touches this one).
+    if (!onWorker) {
+        stbi_set_flip_vertically_on_load(1);
+    }
+    unsigned char* data =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &d.width, &d.height, &n, 4);
+    if (!data) {
+        d.error = stbi_failure_reason();
+        return d;
+    }
+    d.pixels.assign(data, data + static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 4);
+    stbi_image_free(data);
+    return d;
+}
+
+namespace {
+
+// The one thread that decodes pictures ahead of their first use; joined before the next batch
+// and when the program ends.
+struct AheadWorker {
+    std::thread thread;
+    ~AheadWorker() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+
+AheadWorker& Worker() {
+    static AheadWorker worker;
+    return worker;
+}
+
+} // namespace
+
+void Texture2D::DecodeAhead(const std::vector<const Texture2D*>& pictures) {
+    using Job = std::pair<std::shared_ptr<const std::string>, std::promise<Decoded>>;
+    std::vector<Job> jobs;
+    for (const Texture2D* t : pictures) {
+        if (t && !t->decoded_ && t->encoded_ && !t->ahead_.valid()) {
+            Job& job = jobs.emplace_back(t->encoded_, std::promise<Decoded>());
+            t->ahead_ = job.second.get_future();
+        }
+    }
+    if (jobs.empty()) {
+        return;
+    }
+    AheadWorker& worker = Worker();
+    if (worker.thread.joinable()) {
+        worker.thread.join();
+    }
+    worker.thread = std::thread([jobs = std::move(jobs)]() mutable {
+        stbi_set_flip_vertically_on_load_thread(1);
+        for (Job& job : jobs) {
+            job.second.set_value(DecodePng(*job.first, true));
+        }
+    });
+}
+
 void Texture2D::DecodeFile() const {
     decoded_ = true;
     if (!encoded_) {
+        ahead_ = {};
         return;
     }
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);
-    unsigned char* data =
-        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(encoded_->data()),
-                              static_cast<int>(encoded_->size()), &w, &h, &n, 4);
-    if (!data || w != width_ || h != height_) {
+    Decoded d = ahead_.valid() ? ahead_.get() : DecodePng(*encoded_, false);
+    ahead_ = {};
+    if (!d.error.empty() || d.width != width_ || d.height != height_) {
         Log::Error("texture '" + name +
-                   "' could not be read: " + (data ? "its size changed" : stbi_failure_reason()));
-        stbi_image_free(data);
+                   "' could not be read: " + (d.error.empty() ? "its size changed" : d.error));
         pixels_.clear(); // drawn blank
         return;
     }
-    pixels_.assign(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(data);
+    pixels_ = std::move(d.pixels);
 }
 
 bool Texture2D::VisibleBounds(Bounds& out) const {
@@ -227,6 +288,7 @@ void Texture2D::Resize(int width, int height) {
     height_ = height;
     encoded_.reset();
     decoded_ = true;
+    ahead_ = {};
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
     ++version_;
 }

@@ -8,6 +8,7 @@
 #include "platform/render/GpuRelease.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ public:
     // file's bytes when asked for); keeps any other texture's pixels.
     void ReleasePixels() const;
     bool pixelsHeld() const { return decoded_; }
+    // Starts decoding the pictures among `pictures` that were read from files and are not
+    // decoded, one after another on a worker thread; a picture's first read of its pixels takes
+    // the result over (waiting for it if need be) and reports a bad file as it would itself.
+    static void DecodeAhead(const std::vector<const Texture2D*>& pictures);
     // The smallest rectangle of texels holding every texel that is not fully clear (x1 and y1
     // one past the last; empty when all are clear). Worked out while the pixels are held and
     // kept for this version, also once they are dropped; false when not known (a picture from
@@ -83,6 +88,12 @@ private:
         }
     }
     void DecodeFile() const;
+    struct Decoded {
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        std::string error; // why the bytes are no picture
+    };
+    static Decoded DecodePng(const std::string& bytes, bool onWorker);
 
     int width_ = 0;
     int height_ = 0;
@@ -90,6 +101,7 @@ private:
     // The file's bytes while they still hold this texture's pixels.
     std::shared_ptr<const std::string> encoded_;
     mutable bool decoded_ = true;
+    mutable std::future<Decoded> ahead_; // a decode under way on the worker, else not valid
     uint32_t version_ = 1;
     mutable Bounds bounds_;
     mutable uint32_t boundsVersion_ = 0; // the version bounds_ belongs to; 0 for none

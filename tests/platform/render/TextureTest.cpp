@@ -166,6 +166,48 @@ TEST(TextureTest, BrokenPictureFilesAreReportedByName) {
     EXPECT_EQ(broken->GetPixel(1, 1), Color(1.0f));
 }
 
+TEST(TextureTest, PicturesDecodedAheadReadAsIfDecodedOnTheSpot) {
+    // Pictures with rows that tell up from down, one of them broken, decoded on the worker.
+    Texture2D drawn(7, 5, Color(0.2f, 0.4f, 0.6f, 1.0f));
+    drawn.SetPixel(6, 4, Color(1, 0, 0, 0.5f));
+    drawn.SetPixel(0, 0, Color(0, 1, 0, 1));
+    const std::string good = Storage::DataPath() + "/ahead.png";
+    std::string error;
+    ASSERT_TRUE(drawn.WritePNG(good, &error)) << error;
+    std::vector<uint8_t> png = drawn.EncodeToPNG();
+    png.resize(png.size() - 20);
+    const std::string cut = Storage::DataPath() + "/ahead-cut.png";
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+    }
+    auto a = Texture2D::Load(good), b = Texture2D::Load(good), broken = Texture2D::Load(cut);
+    auto resized = Texture2D::Load(good);
+    ASSERT_TRUE(a && b && broken && resized);
+    Texture2D made(2, 2, Color(1.0f));
+    LogCapture log;
+    Texture2D::DecodeAhead({a.get(), broken.get(), &made, nullptr, resized.get(), a.get()});
+    const Texture2D copy(*a); // a copy decodes for itself
+    resized->Resize(3, 3);    // the picture under way is dropped with the file's bytes
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()); // reported when read, on this thread
+    EXPECT_FALSE(a->pixelsHeld());
+    EXPECT_EQ(a->pixels(), drawn.pixels());
+    EXPECT_EQ(a->pixels(), b->pixels());
+    EXPECT_EQ(copy.pixels(), drawn.pixels());
+    EXPECT_EQ(made.GetPixel(1, 1), Color(1.0f));
+    EXPECT_EQ(resized->GetPixel(2, 2), Color(0.0f));
+    EXPECT_TRUE(broken->pixels().empty());
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(log.Texts(LogLevel::Error)[0].rfind("texture '" + cut + "' could not be read: ", 0),
+              0u);
+
+    // Dropped again, a picture is decoded ahead once more.
+    a->ReleasePixels();
+    Texture2D::DecodeAhead({a.get()});
+    EXPECT_EQ(a->GetPixel(6, 4), drawn.GetPixel(6, 4));
+}
+
 TEST(TextureTest, FailedWritesSayWhy) {
     std::string error;
     EXPECT_FALSE(Texture2D(2, 2).WritePNG("/nonexistent-dir/x.png", &error));

@@ -130,10 +130,33 @@ void GlRenderer::DrawInto(GLuint fbo, int width, int height, int scale) {
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DecodePicturesAhead();
     for (Camera* c : Camera::allCameras()) {
         RenderCamera(*c);
     }
     DrawUi(width / scale, height / scale, scale);
+}
+
+void GlRenderer::DecodePicturesAhead() {
+    // Only while pictures are still being decoded as they are drawn (the first frames of a
+    // run or of a new level): it costs a second pass over the cameras' renderers.
+    if (drawn_ && decodedOnTheSpot_ == res_.picturesDecodedOnUpload()) {
+        return;
+    }
+    decodedOnTheSpot_ = res_.picturesDecodedOnUpload();
+    std::vector<const Texture2D*> pictures;
+    for (const Camera* c : Camera::allCameras()) {
+        queue_.Build(*c);
+        for (const DrawBatch& b : queue_.batches()) {
+            pictures.push_back(b.mainTexture);
+        }
+    }
+    for (const UiDrawList* list : UiDrawLists::Sorted()) {
+        for (const UiDrawCommand& cmd : list->commands) {
+            pictures.push_back(cmd.texture);
+        }
+    }
+    Texture2D::DecodeAhead(pictures);
 }
 
 void GlRenderer::RenderCamera(Camera& camera) {

@@ -46,6 +46,9 @@ private:
     // Clears `fbo` and draws every camera at width x height pixels, then the UI laid out for a
     // screen `scale` times smaller and drawn `scale` times as large.
     void DrawInto(GLuint fbo, int width, int height, int scale);
+    // Starts decoding, on a worker, the pictures this frame draws that are not decoded yet,
+    // while the driver prepares the first draws.
+    void DecodePicturesAhead();
     void RenderCamera(Camera& camera);
     void RenderCameraInto(Camera& camera, GLuint fbo, Viewport vp);
     void DrawQueue(const Camera& camera, const Mat4& viewProj);
@@ -63,6 +66,7 @@ private:
     int frameW_ = 0, frameH_ = 0; // of the last frame
     bool frameOffScreen_ = false;
     bool drawn_ = false;
+    uint64_t decodedOnTheSpot_ = 0; // the resources' count when pictures were last looked ahead
     GLuint emptyVao_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
     std::unique_ptr<RenderTexture> scratch_; // a camera's picture before its image pass

@@ -231,6 +231,7 @@ GLuint GlResources::Texture(const Texture2D& t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        decodedOnUpload_ += t.pixelsHeld() ? 0 : 1;
         const bool sane = t.width() > 0 && t.height() > 0 &&
                           t.pixels().size() >=
                               static_cast<size_t>(t.width()) * static_cast<size_t>(t.height()) * 4;

@@ -52,6 +52,8 @@ public:
     void PointInstances(size_t byteOffset);
     GLuint instanceBuffer() const { return instanceBuffer_; }
     GLuint Texture(const Texture2D& texture);
+    // Pictures whose pixels were not decoded yet when they were uploaded, so far.
+    uint64_t picturesDecodedOnUpload() const { return decodedOnUpload_; }
     // The render texture's framebuffer (made or rebuilt on size change), 0 when it failed.
     GLuint Framebuffer(const RenderTexture& target);
     GLuint TargetTexture(const RenderTexture& target);
@@ -71,6 +73,7 @@ private:
     std::unordered_map<GLuint, GlProgram> programs_;
     GLuint instanceBuffer_ = 0;
     GLuint white_ = 0;
+    uint64_t decodedOnUpload_ = 0;
 };
 
 } // namespace qv
