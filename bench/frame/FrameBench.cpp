@@ -35,7 +35,8 @@ std::string LevelText() {
     nlohmann::json scene = nlohmann::json::parse(*first);
     nlohmann::json objects = nlohmann::json::array();
     for (const auto& o : scene["objects"]) {
-        if (o.value("name", "") != "Level") {
+        // The level itself goes, and so does anything pointing into it (its hint script).
+        if (o.value("name", "") != "Level" && o.dump().find("\"Level/") == std::string::npos) {
             objects.push_back(o);
         }
     }
@@ -89,7 +90,9 @@ void BM_LevelFrame(benchmark::State& state) {
     InstallSystems(engine);
     auto scene = SceneLoader::FromText(engine, LevelText(), "FrameBench.scene", "FrameBench");
     if (!scene) {
-        state.SkipWithError("the level did not load");
+        const auto errors = log.Texts(LogLevel::Error);
+        const std::string why = errors.empty() ? std::string() : ": " + errors.front();
+        state.SkipWithError(("the level did not load" + why).c_str());
         return;
     }
     engine.SetActiveScene(std::move(scene));

@@ -236,7 +236,7 @@ void HintButton::Point(const std::string& action) {
                 }
             }
         }
-        hand->IndicateTap(target);
+        hand->IndicateTap(target, TapOn::Block);
     } else if (action == "camera +1") {
         hand->IndicateSwipeRight();
     } else if (action == "camera -1") {
@@ -253,10 +253,6 @@ void HintButton::Point(const std::string& action) {
         shown_ = Shown::NoHint;
         Say("hint_unknown");
         return;
-    }
-    // The hand's own line tells to walk: right for a tile, wrong for a push or a button.
-    if (verb != "tap" && verb != "camera" && hand->tapLabel) {
-        hand->tapLabel->SetActive(false);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "tutorial/TapIndicator.h"
 
+#include "localization/LocalizedString.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Device.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "presentation/ScreenspacePositioner.h"
 #include "world/Tile.h"
 
@@ -47,7 +49,8 @@ void TapIndicator::Awake() {
     mainCam = Camera::main();
     const auto remember = [](SceneObject* label, Placement& place) {
         if (RectTransform* rt = label ? label->GetComponent<RectTransform>() : nullptr) {
-            place = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition()};
+            place = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition(),
+                     rt->sizeDelta};
         }
     };
     remember(tapLabel.get(), tapPlace_);
@@ -99,6 +102,11 @@ void TapIndicator::PlaceLabel(SceneObject* label, const Placement& authored) {
     rt->anchorMax = authored.anchorMax;
     rt->pivot = authored.pivot;
     rt->SetAnchoredPosition(authored.position);
+    // A line that wraps gets the height of its lines, so it does not spill onto the hand.
+    rt->sizeDelta = authored.size;
+    if (Text* text = label->GetComponent<Text>()) {
+        rt->sizeDelta.y = std::max(authored.size.y, text->preferredHeight());
+    }
     Vec4 box = ScreenBox(*rt);
     if (box.y < 0.0f) {
         // Under the hand is off the screen: above the finger's spot instead.
@@ -151,37 +159,60 @@ void TapIndicator::MoveTo(Vec2 screenPoint) {
     PlaceShownLabel();
 }
 
-void TapIndicator::IndicateTap(SceneObject* t) {
-    StartTapLoop([target = Handle<SceneObject>(t)](Vec3& p) {
-        if (target) {
-            p = target->transform().position();
-        }
-        return static_cast<bool>(target);
-    });
+const char* TapIndicator::TapLineKey(TapOn what) {
+    switch (what) {
+    case TapOn::Tile:
+        return "hint_tap";
+    case TapOn::Button:
+        return "hint_tap_button";
+    case TapOn::Block:
+        break;
+    }
+    return "";
+}
+
+void TapIndicator::IndicateTap(SceneObject* t, TapOn what) {
+    StartTapLoop(
+        [target = Handle<SceneObject>(t)](Vec3& p) {
+            if (target) {
+                p = target->transform().position();
+            }
+            return static_cast<bool>(target);
+        },
+        what);
 }
 
 void TapIndicator::IndicateTapOn(Tile* tile) {
-    StartTapLoop([target = Handle<Tile>(tile)](Vec3& p) {
-        if (target) {
-            p = target->FacePoint();
-        }
-        return static_cast<bool>(target);
-    });
+    StartTapLoop(
+        [target = Handle<Tile>(tile)](Vec3& p) {
+            if (target) {
+                p = target->FacePoint();
+            }
+            return static_cast<bool>(target);
+        },
+        TapOn::Tile);
 }
 
-void TapIndicator::IndicateTap() {
-    StartTapLoop(nullptr);
+void TapIndicator::IndicateTap(TapOn what) {
+    StartTapLoop(nullptr, what);
 }
 
-void TapIndicator::IndicateTapAt(Vec2 screenPoint) {
-    StartTapLoop(nullptr);
+void TapIndicator::IndicateTapAt(Vec2 screenPoint, TapOn what) {
+    StartTapLoop(nullptr, what);
     MoveTo(screenPoint);
 }
 
-void TapIndicator::StartTapLoop(std::function<bool(Vec3&)> where) {
+void TapIndicator::StartTapLoop(std::function<bool(Vec3&)> where, TapOn what) {
     seq.Kill();
     None();
-    ShowLabel(tapLabel.get());
+    // One line object for every tap: its key says what the tapped thing does.
+    const char* key = TapLineKey(what);
+    LocalizedString* line = tapLabel ? tapLabel->GetComponent<LocalizedString>() : nullptr;
+    if (line && *key) {
+        line->key = key;
+        line->TriggerUpdate();
+    }
+    ShowLabel(line && *key ? tapLabel.get() : nullptr);
     seq = Tween::Sequence();
     // The target is read again every round, so the hand follows a moving object.
     seq.AppendCallback([this, where = std::move(where)] {

@@ -36,7 +36,7 @@ void Tele0::Update() {
     timeWaited = waiting ? timeWaited + Time::deltaTime() : 0.0f;
     TapIndicator* hand = TapIndicator::instance.get();
     if (!active && timeWaited > kDelay && hand) {
-        hand->IndicateTap();
+        hand->IndicateTap(TapOn::Button); // the hand stands over the ability button
         active = true;
     }
     const Teleportanchor* anchor = Teleportanchor::instance.get();

@@ -63,7 +63,7 @@ void Time0::Update() {
     timeInScene += Time::deltaTime();
     TapIndicator* hand = TapIndicator::instance.get();
     if (!active && timeInScene > kHintDelay && !tutorialUsed && hand) {
-        hand->IndicateTap();
+        hand->IndicateTap(TapOn::Button); // the hand stands over the ability button
         active = true;
     }
     // Once the demonstration's anchor is gone again the player has rewound: the hint is over.

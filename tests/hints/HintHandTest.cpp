@@ -1,6 +1,10 @@
 // Where the hand of a hint points in a shipped level: a tap hint points at the middle of the
 // face the player taps, not at the middle of the cube under it.
 #include "hints/HintButton.h"
+#include "localization/LocalizedString.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/input/PointerEvents.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "solver/SolverRegistry.h"
@@ -54,6 +58,43 @@ TEST_F(HintHandTest, ATapHintPointsAtTheFaceThePlayerTaps) {
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no level had a hint table";
+}
+
+// The hint button's hand carries the same line as the tutorials' for what it points at: walk
+// for a tile, use for the teleport button.
+TEST_F(HintHandTest, TheHintsLineSaysWhatTheHandPointsAt) {
+    LoadLevel("Tele_1");
+    scene().Find("Tele0")->SetActive(false); // no tutorial hand over the button
+    Wait(1.0f);
+    HintButton* hints = HintButton::instance.get();
+    ASSERT_TRUE(hints);
+    const auto line = [] {
+        const TapIndicator* hand = TapIndicator::instance.get();
+        if (!hand || !hand->tapLabel || !hand->tapLabel->activeSelf()) {
+            return std::string();
+        }
+        const LocalizedString* s = hand->tapLabel->GetComponent<LocalizedString>();
+        return s ? s->key : std::string("no key");
+    };
+    // The first two hints are the plates, the third the jump home.
+    for (int tap = 0; tap < 2; ++tap) {
+        hints->Show();
+        ASSERT_EQ(hints->shown(), HintButton::Shown::Action);
+        const std::vector<std::string> words = SolverRegistry::Words(hints->action());
+        ASSERT_EQ(words.size(), 4u) << hints->action();
+        ASSERT_EQ(words[0], "tap");
+        EXPECT_EQ(line(), "hint_tap") << hints->action();
+        Tile* tile = World::TryGetTile(
+            GridPos{std::stoi(words[1]), std::stoi(words[2]), std::stoi(words[3])});
+        ASSERT_TRUE(tile);
+        PointerEventData click;
+        tile->OnClick(click); // the player taps the hinted tile
+        Wait(5.0f);
+    }
+    hints->Show();
+    ASSERT_EQ(hints->shown(), HintButton::Shown::Action);
+    EXPECT_EQ(hints->action(), "teleport");
+    EXPECT_EQ(line(), "hint_tap_button");
 }
 
 } // namespace

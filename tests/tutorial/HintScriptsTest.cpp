@@ -1,5 +1,7 @@
 #include "abilities/Teleportanchor.h"
 #include "camera/CameraRotation.h"
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedString.h"
 #include "mechanics/Movement.h"
 #include "mechanics/TriggerPlate.h"
 #include "platform/core/Engine.h"
@@ -8,23 +10,44 @@
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/Player.h"
 #include "support/PageLayout.h"
 #include "tutorial/Tutorial1.h"
 #include "tutorial/Tutorial5.h"
 #include "tutorial/TutorialFixture.h"
 #include "world/Tile.h"
+#include "world/World.h"
 
 namespace qv::test {
 namespace {
 
+// A level whose own script brings the hand, and the key of the hand's line there.
+struct TutorialHand {
+    const char* level;
+    const char* plate; // pressed first: the hint waits for it
+    float wait;        // until the hand shows
+    const char* line;
+};
+constexpr TutorialHand kTeleportHand{"Tele_1", "Level/Plate", 4.5f, "hint_tap_button"};
+constexpr TutorialHand kTimeHand{"Time_1", nullptr, 9.5f, "hint_tap_button"};
+
 class HintScriptsTest : public TutorialTest {
 protected:
-    // The label that shows with the hint, or "" when none does.
+    // Loads the level and waits until its script's hand shows.
+    void WaitForTheHand(const TutorialHand& l) {
+        LoadLevel(l.level);
+        if (l.plate) {
+            scene().Find(l.plate)->GetComponent<TriggerPlate>()->OnPlayerEnter();
+        }
+        Wait(l.wait);
+    }
+    // The key of the line that shows with the hint, or "" when none does.
     static std::string Label() {
         const TapIndicator* hand = TapIndicator::instance.get();
         if (hand && hand->tapLabel && hand->tapLabel->activeSelf()) {
-            return "hint_tap";
+            const LocalizedString* line = hand->tapLabel->GetComponent<LocalizedString>();
+            return line ? line->key : "tap line without a key";
         }
         if (hand && hand->swipeLabel && hand->swipeLabel->activeSelf()) {
             return "hint_swipe";
@@ -266,11 +289,7 @@ TEST_F(HintScriptsTest, FirstTeleportLevelStartsWithTheAnchorPlaced) {
 // The line under the hand stays on the screen at every window size: in the first teleport and
 // time levels the hand points at an ability button near the bottom edge.
 TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
-    const struct {
-        const char* level;
-        const char* plate; // pressed first: the hint waits for it
-        float wait;
-    } levels[] = {{"Tele_1", "Level/Plate", 4.5f}, {"Time_1", nullptr, 9.5f}};
+    const TutorialHand levels[] = {kTeleportHand, kTimeHand};
     const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1600, 800}, {800, 600}};
     for (const auto& [width, height] : screens) {
         Device::SetScreen(width, height, 96.0f);
@@ -281,13 +300,9 @@ TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
         for (const auto& l : levels) {
             SCOPED_TRACE(std::string(l.level) + " at " + std::to_string(width) + "x" +
                          std::to_string(height));
-            LoadLevel(l.level);
-            if (l.plate) {
-                scene().Find(l.plate)->GetComponent<TriggerPlate>()->OnPlayerEnter();
-            }
-            Wait(l.wait);
+            WaitForTheHand(l);
             ASSERT_TRUE(HintRunning());
-            ASSERT_EQ(Label(), "hint_tap");
+            ASSERT_EQ(Label(), l.line);
             TapIndicator* hand = TapIndicator::instance.get();
             const ScreenBox line = BoxOf(hand->tapLabel.get());
             EXPECT_TRUE(onScreen(line))
@@ -326,6 +341,58 @@ TEST_F(HintScriptsTest, TheHintsLineStaysOnTheScreen) {
                 << "the line stays by the hand";
         }
         hand->Stop();
+    }
+    Device::SetScreen(1280, 720, 96.0f);
+}
+
+// The line under the hand says what the tapped thing does: walk there for a tile, use it for
+// the ability button the first teleport and time levels point at, nothing for a block's side.
+// It reads in every language, fits its box and stays on the screen, and the same hand goes
+// back to the walk line for the next tile.
+TEST_F(HintScriptsTest, TheTapLineSaysWhatTheHandPointsAt) {
+    const TutorialHand levels[] = {{"Tut_1", nullptr, 4.5f, "hint_tap"},
+                                   {"Tut_2", nullptr, 4.5f, "hint_tap"},
+                                   kTeleportHand,
+                                   kTimeHand};
+    const std::pair<int, int> screens[] = {{1280, 720}, {800, 600}};
+    for (const auto& [width, height] : screens) {
+        Device::SetScreen(width, height, 96.0f);
+        for (const auto& l : levels) {
+            SCOPED_TRACE(std::string(l.level) + " at " + std::to_string(width) + "x" +
+                         std::to_string(height));
+            WaitForTheHand(l);
+            ASSERT_TRUE(HintRunning());
+            EXPECT_EQ(Label(), l.line);
+            TapIndicator* hand = TapIndicator::instance.get();
+            for (const std::string& lang : LocalizationManager::GetLanguages()) {
+                SCOPED_TRACE(lang);
+                LocalizationManager::SetLanguage(lang);
+                Step();
+                const Text* text = hand->tapLabel->GetComponent<Text>();
+                ASSERT_TRUE(text);
+                EXPECT_EQ(text->text, LocalizationManager::GetString(l.line));
+                for (const std::string& fault :
+                     LayoutFaults(hand->tapLabel.get(), static_cast<float>(width),
+                                  static_cast<float>(height))) {
+                    ADD_FAILURE() << fault;
+                }
+            }
+            LocalizationManager::SetLanguage("en");
+
+            // The next hint of the same hand: a tile, then a block's side.
+            Tile* tile = World::TryGetTile(GridPos{0, 0, 0});
+            ASSERT_TRUE(tile);
+            hand->IndicateTapOn(tile);
+            Step();
+            EXPECT_EQ(Label(), "hint_tap");
+            EXPECT_EQ(hand->tapLabel->GetComponent<Text>()->text,
+                      LocalizationManager::GetString("hint_tap"));
+            hand->IndicateTap(tile->gameObject(), TapOn::Block);
+            Step();
+            EXPECT_EQ(Label(), "");
+            EXPECT_TRUE(HintRunning()) << "the hand still taps, without a line";
+            hand->Stop();
+        }
     }
     Device::SetScreen(1280, 720, 96.0f);
 }

@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include "platform/anim/AnimationEventReceiver.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -353,7 +354,7 @@ void Animator::Deliver(const std::string& eventName) {
         if (!SceneObject::IsLive(c.get()) || !c->enabled()) {
             continue;
         }
-        if (auto* r = dynamic_cast<IAnimationEventReceiver*>(c.get())) {
+        if (auto* r = ComponentCast<IAnimationEventReceiver>(c.get())) {
             receivers.emplace_back(c.get(), r);
         }
     }

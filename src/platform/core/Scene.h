@@ -30,7 +30,7 @@ public:
 
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_) {
-            if (auto* t = dynamic_cast<T*>(c); t && Counts(c, includeInactive)) {
+            if (auto* t = ComponentCast<T>(c); t && Counts(c, includeInactive)) {
                 return t;
             }
         }
@@ -39,7 +39,7 @@ public:
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_) {
-            if (auto* t = dynamic_cast<T*>(c); t && Counts(c, includeInactive)) {
+            if (auto* t = ComponentCast<T>(c); t && Counts(c, includeInactive)) {
                 out.push_back(t);
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 // An object of the scene graph: a transform, components and children, active or inactive.
 // Its scene owns it; destruction is deferred to the end of the frame.
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
@@ -47,7 +48,7 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get()); t && IsLive(c.get())) {
                 return t;
             }
         }
@@ -56,7 +57,7 @@ public:
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get()); t && IsLive(c.get())) {
                 out.push_back(t);
             }
         }

@@ -18,7 +18,7 @@ public:
             return false;
         }
         for (const auto& c : o->components()) {
-            if (Usable(c.get()) && dynamic_cast<I*>(c.get())) {
+            if (Usable(c.get()) && ComponentCast<I>(c.get())) {
                 return true;
             }
         }
@@ -43,7 +43,7 @@ public:
         // Collected first: a handler may add or remove components while we call the others.
         std::vector<std::pair<Handle<Component>, I*>> handlers;
         for (const auto& c : o->components()) {
-            if (I* i = Usable(c.get()) ? dynamic_cast<I*>(c.get()) : nullptr) {
+            if (I* i = Usable(c.get()) ? ComponentCast<I>(c.get()) : nullptr) {
                 handlers.emplace_back(Handle<Component>(c.get()), i);
             }
         }

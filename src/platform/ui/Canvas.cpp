@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
@@ -70,7 +71,7 @@ void CollectLayout(Transform& t, std::vector<ILayoutController*>& out,
         rects.push_back(rt);
     }
     for (auto* c : o->GetComponents<Component>()) {
-        if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && c->enabled()) {
+        if (auto* lc = ComponentCast<ILayoutController>(c); lc && c->enabled()) {
             out.push_back(lc);
         }
     }

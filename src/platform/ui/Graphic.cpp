@@ -1,5 +1,6 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/core/ComponentCast.h"
 #include "platform/reflect/FieldVisitor.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/MeshModifier.h"
@@ -49,7 +50,7 @@ const VertexHelper& Graphic::GetMesh(float scale) {
     const Rect r = rt ? rt->rect() : Rect{};
     std::vector<IMeshModifier*> modifiers;
     for (auto* c : gameObject()->GetComponents<Component>()) {
-        if (auto* m = dynamic_cast<IMeshModifier*>(c); m && c->enabled()) {
+        if (auto* m = ComponentCast<IMeshModifier>(c); m && c->enabled()) {
             modifiers.push_back(m);
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutRebuilder.h"
 
+#include "platform/core/ComponentCast.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ void Collect(Transform& t, std::vector<ILayoutController*>& out) {
         return;
     }
     for (auto* c : o->GetComponents<Component>()) {
-        if (auto* lc = dynamic_cast<ILayoutController*>(c); lc && c->enabled()) {
+        if (auto* lc = ComponentCast<ILayoutController>(c); lc && c->enabled()) {
             out.push_back(lc);
         }
     }
