@@ -155,6 +155,7 @@ void Scene::DestroyImmediate(Component* c) {
     if (it != list.end()) {
         graveyard_.push_back(std::move(*it));
         list.erase(it);
+        owner->lookups_.clear();
     }
     needsCompact_ = true;
 }

@@ -48,6 +48,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    lookups_.clear();
     scene_->RegisterComponent(raw);
     if (!scene_->suspended() && activeInHierarchy()) {
         raw->RunAwake();

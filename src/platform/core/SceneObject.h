@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace qv {
@@ -47,12 +48,21 @@ public:
     Component* AttachComponent(std::unique_ptr<Component> c);
 
     template <class T> T* GetComponent() const {
-        for (auto& c : components_) {
-            if (auto* t = ComponentCast<T>(c.get()); t && IsLive(c.get())) {
-                return t;
+        // The first live T stays the first until it stops being live (a dead or queued
+        // component never comes back) or a component is added; the cache is cleared on every
+        // change to the component list.
+        const std::type_info* type = &typeid(T);
+        for (LookupEntry& e : lookups_) {
+            if (e.type == type) {
+                if (!e.component || IsLive(e.component)) {
+                    return static_cast<T*>(e.result);
+                }
+                e = FindFirst<T>(type);
+                return static_cast<T*>(e.result);
             }
         }
-        return nullptr;
+        lookups_.push_back(FindFirst<T>(type));
+        return static_cast<T*>(lookups_.back().result);
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -114,6 +124,20 @@ private:
         }
     }
 
+    struct LookupEntry {
+        const std::type_info* type;
+        Component* component; // the first live T, or null if there is none
+        void* result;         // that component as a T*
+    };
+    template <class T> LookupEntry FindFirst(const std::type_info* type) const {
+        for (auto& c : components_) {
+            if (auto* t = ComponentCast<T>(c.get()); t && IsLive(c.get())) {
+                return {type, c.get(), const_cast<void*>(static_cast<const void*>(t))};
+            }
+        }
+        return {type, nullptr, nullptr};
+    }
+
     void DetachFromParent();
     void AttachToParent();
     // The world placement changed (this transform or a parent moved); tells the components.
@@ -129,6 +153,8 @@ private:
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
     std::vector<std::unique_ptr<Component>> components_;
+    // GetComponent answers per asked class; cleared whenever components_ changes.
+    mutable std::vector<LookupEntry> lookups_;
 };
 
 } // namespace qv

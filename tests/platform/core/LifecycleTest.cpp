@@ -250,6 +250,30 @@ TEST_F(LifecycleTest, FindByPathAndTypeIncludingInactive) {
     EXPECT_EQ(back->GetComponentInParent<Recorder>(), back->GetComponent<Recorder>());
 }
 
+TEST_F(LifecycleTest, GetComponentFollowsAddsAndRemovalsWhenAskedAgain) {
+    SceneObject* o = scene().CreateObject("O");
+    // Each step asks twice, so the second answer comes from what the object remembers.
+    auto ask = [&](Recorder* want, const char* step) {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(o->GetComponent<Recorder>(), want) << step;
+            EXPECT_EQ(o->GetComponent<Probe>(), nullptr) << step;
+        }
+    };
+    ask(nullptr, "none yet");
+    Recorder* a = AddRecorder(o, "A");
+    ask(a, "first added");
+    Recorder* b = AddRecorder(o, "B");
+    ask(a, "second added after the first");
+    Destroy(a);
+    ask(b, "first queued for destruction");
+    Step();
+    ask(b, "first gone");
+    scene().DestroyImmediate(b);
+    ask(nullptr, "second destroyed at once");
+    Recorder* c = AddRecorder(o, "C");
+    ask(c, "added after all were gone");
+}
+
 class TimeTest : public test::EngineTest {};
 
 TEST_F(TimeTest, TimeScaleZeroFreezesGameTimeButNotUnscaledTime) {
