@@ -2,6 +2,7 @@
 // taps): the position keys of the live game are the checker's, so every hint along the way is
 // the table's; a dead end says so, a stale hint goes, asking changes nothing of the level, the
 // hints are counted, and the setting hides the button.
+#include "ShippedHints.h"
 #include "app/LevelPlay.h"
 #include "app/Runner.h"
 #include "levelcheck/SceneSession.h"
@@ -82,15 +83,9 @@ protected:
         Log::SetEcho(false);
         Mixer::Install(nullptr);
         ASSERT_TRUE(SceneManager::LoadBuildList());
-        for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
-            const std::string name = SceneManager::buildList()[static_cast<size_t>(i)].name;
-            if (const auto text = Storage::ReadTextFile(HintTable::FileFor(name))) {
-                HintTable t;
-                std::string error;
-                ASSERT_TRUE(t.Parse(*text, name, error)) << error;
-                levels_.push_back({i, name, std::move(t)});
-            }
-        }
+        std::vector<std::string> errors;
+        levels_ = test::ShippedHints(errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
         ASSERT_FALSE(levels_.empty()) << "the build wrote no hint tables";
     }
     void TearDown() override {
@@ -98,11 +93,7 @@ protected:
         Storage::ResetDataPath();
     }
 
-    struct Level {
-        int index;
-        std::string name;
-        HintTable table;
-    };
+    using Level = test::LevelHints;
 
     SceneSession Session(const Level& l) {
         const int index = l.index;

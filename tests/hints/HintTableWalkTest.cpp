@@ -2,6 +2,7 @@
 // checker's own session: from the start and from positions reached by random moves, the hinted
 // action keeps the goal in reach and brings it one action nearer, and a position the table
 // calls a dead end leads only to dead ends.
+#include "ShippedHints.h"
 #include "levelcheck/SceneSession.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Log.h"
@@ -18,28 +19,7 @@
 namespace qv {
 namespace {
 
-struct LevelHints {
-    int index;
-    std::string name;
-    HintTable table;
-};
-
-// The build list's levels whose hint file the build wrote.
-std::vector<LevelHints> ShippedHints() {
-    std::vector<LevelHints> out;
-    for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
-        const std::string name = SceneManager::buildList()[static_cast<size_t>(i)].name;
-        const auto text = Storage::ReadTextFile(HintTable::FileFor(name));
-        if (!text) {
-            continue;
-        }
-        LevelHints l{i, name, {}};
-        std::string error;
-        EXPECT_TRUE(l.table.Parse(*text, name, error)) << error;
-        out.push_back(std::move(l));
-    }
-    return out;
-}
+using test::LevelHints;
 
 class ShippedLevelHints : public ::testing::Test {
 protected:
@@ -109,7 +89,11 @@ std::vector<std::string> FollowHints(SceneSession& session, const HintTable& tab
 }
 
 TEST_F(ShippedLevelHints, HintsLeadToTheGoalFromTheStartAndAfterRandomMoves) {
-    const std::vector<LevelHints> levels = ShippedHints();
+    std::vector<std::string> errors;
+    const std::vector<LevelHints> levels = test::ShippedHints(errors);
+    for (const std::string& error : errors) {
+        ADD_FAILURE() << error;
+    }
     ASSERT_FALSE(levels.empty()) << "the build wrote no hint tables";
     int deadEnds = 0;
     for (const LevelHints& l : levels) {
